@@ -1,0 +1,33 @@
+# The two commands a new machine needs: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps run test bench build release clean
+
+deps:
+	@./scripts/install-deps.sh
+
+release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+run: release
+	./build/release/dustline $(ARGS)
+
+build: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev -j $(JOBS)
+
+test: build
+	ctest --preset dev -j $(JOBS)
+
+bench: release
+	cmake --build --preset release -j $(JOBS) --target dustline_bench
+	./build/release/dustline_bench $(BENCH_ARGS)
+
+asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+clean:
+	rm -rf build

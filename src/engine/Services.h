@@ -1,0 +1,48 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+namespace dl {
+
+// Operating-system links. Addresses are data, never a command line.
+class OsLinks {
+public:
+    virtual ~OsLinks() = default;
+    virtual bool openUrl(const std::string& url) = 0;
+    virtual bool composeMail(const std::string& to, const std::string& subject, const std::string& body) = 0;
+    virtual bool launchApp(const std::string& packageId) = 0;
+    virtual bool openStorePage(const std::string& packageId) = 0;
+    virtual void sendToBackground() = 0;
+    virtual void keepScreenAwake(bool on) = 0;
+};
+
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+    virtual void logEvent(const std::string& name) = 0;
+};
+
+class Advertising;
+class GameServices;
+class Payments;
+
+// Platform services of one running game. Any of them may be missing; game
+// code then does nothing.
+class Services {
+public:
+    std::shared_ptr<OsLinks> links;
+    std::shared_ptr<Analytics> analytics;
+    std::shared_ptr<Advertising> advertising;
+    std::shared_ptr<GameServices> gameServices;
+    std::shared_ptr<Payments> payments;
+    // Configuration that is not in the player profile: store page, support
+    // address, identifiers. Read with setting(key) which yields "" when unset.
+    std::map<std::string, std::string> settings;
+    std::string setting(const std::string& key) const {
+        auto it = settings.find(key);
+        return it == settings.end() ? std::string() : it->second;
+    }
+};
+
+} // namespace dl
