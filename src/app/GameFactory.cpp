@@ -1,0 +1,51 @@
+#include "app/GameFactory.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/MemoryPreferences.h"
+#include "platform/desktop/DataDirectory.h"
+#include "platform/headless/RecordingAudio.h"
+#include "platform/sqlite/SqlitePreferences.h"
+
+namespace dl {
+
+std::string defaultAssetsDir() {
+    if (const char* env = std::getenv("DUSTLINE_ASSETS"); env && *env) return env;
+    // Installed layouts keep assets next to the executable; a build tree uses the sources.
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto beside = exe.parent_path() / "assets";
+        if (std::filesystem::exists(beside / "scenes", ec)) return beside.string();
+    }
+    return std::string(DUSTLINE_SOURCE_DIR) + "/assets";
+}
+
+std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
+    EngineConfig cfg;
+    cfg.assetsDir = setup.assetsDir.empty() ? defaultAssetsDir() : setup.assetsDir;
+    cfg.seed = setup.seed;
+    cfg.headless = setup.headless;
+    cfg.screenWidth = setup.screenWidth;
+    cfg.screenHeight = setup.screenHeight;
+    auto engine = std::make_unique<Engine>(cfg, std::make_unique<FixedClock>());
+
+    if (setup.memoryProfile) {
+        engine->setPreferences(std::make_shared<MemoryPreferences>());
+    } else {
+        auto dir = dataDirectory(setup.profileDir);
+        auto opened = SqlitePreferences::open(dir);
+        if (!opened) {
+            error = opened.error ? opened.error->message : "the profile cannot be opened";
+            return nullptr;
+        }
+        engine->setPreferences(std::shared_ptr<Preferences>(std::move(opened.store)));
+    }
+    engine->setAudio(std::make_shared<RecordingAudio>());
+    return engine;
+}
+
+} // namespace dl

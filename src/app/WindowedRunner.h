@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "app/HeadlessRunner.h"
+
+namespace dl {
+
+struct WindowOptions {
+    RunOptions run;
+    std::string screenshot; // write the last of `frames` frames here and quit
+    int frames = 60;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+};
+
+// Runs the game in a window with sound; 0 on a clean quit.
+int runWindowed(const WindowOptions& options);
+
+} // namespace dl
