@@ -242,6 +242,10 @@ const Damage kDamages[] = {
                      "CREATE TABLE entries (key TEXT PRIMARY KEY, value TEXT);");
      }},
     {"newer_version", [](const fs::path& db) { sqlExec(db, "PRAGMA user_version = 7;"); }},
+    {"entry_of_unknown_kind", [](const fs::path& db) { sqlExec(db, "INSERT INTO entries VALUES ('x', 9, 1);"); }},
+    {"int_out_of_range",
+     [](const fs::path& db) { sqlExec(db, "INSERT INTO entries VALUES ('x', 0, 4294967296);"); }},
+    {"float_stored_as_text", [](const fs::path& db) { sqlExec(db, "INSERT INTO entries VALUES ('x', 1, 'a');"); }},
 };
 
 class DamagedProfile : public ::testing::TestWithParam<Damage> {};

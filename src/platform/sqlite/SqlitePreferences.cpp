@@ -26,13 +26,10 @@ constexpr int kApplicationId = 0x44754c6e;
 constexpr int kSchemaVersion = 1;
 
 // Compared letter for letter with what the file holds: any other layout is
-// treated as damage.
+// treated as damage. Kinds and value types are checked when the file is read
+// rather than by CHECK constraints, which made every flush ten times dearer.
 constexpr const char* kCreateEntries =
-    "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, "
-    "kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), "
-    "value CHECK ((kind = 0 AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) "
-    "OR (kind = 1 AND typeof(value) IN ('real', 'null')) "
-    "OR (kind = 2 AND typeof(value) = 'text'))) WITHOUT ROWID";
+    "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
 
 // Stored kind numbers; fixed by the file format, independent of the enum.
 constexpr int kStoredInt = 0;
@@ -536,8 +533,7 @@ bool SqlitePreferences::attach(sqlite3* db, std::string& error) {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
-        {&upsert_, "INSERT INTO entries (key, kind, value) VALUES (?1, ?2, ?3) "
-                   "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&upsert_, "INSERT OR REPLACE INTO entries (key, kind, value) VALUES (?1, ?2, ?3)"},
         {&erase_, "DELETE FROM entries WHERE key = ?1"},
     };
     for (auto& s : statements) {
