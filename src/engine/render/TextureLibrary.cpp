@@ -1,0 +1,353 @@
+#include "engine/render/TextureLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Math.h"
+#include "engine/render/AssetJson.h"
+
+namespace dl {
+
+std::uint32_t TextureData::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+namespace {
+
+constexpr int kMaxSize = 1024;
+
+// Tileable value noise: the lattice wraps every `period` cells.
+float hash2(int x, int y, std::uint32_t seed) {
+    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return float(h & 0xffffffu) / float(0xffffffu);
+}
+
+float valueNoise(float x, float y, int period, std::uint32_t seed) {
+    int xi = int(std::floor(x)), yi = int(std::floor(y));
+    float fx = x - float(xi), fy = y - float(yi);
+    auto w = [&](int v) { return ((v % period) + period) % period; };
+    float a = hash2(w(xi), w(yi), seed), b = hash2(w(xi + 1), w(yi), seed);
+    float c = hash2(w(xi), w(yi + 1), seed), d = hash2(w(xi + 1), w(yi + 1), seed);
+    float sx = fx * fx * (3.0f - 2.0f * fx), sy = fy * fy * (3.0f - 2.0f * fy);
+    return glm::mix(glm::mix(a, b, sx), glm::mix(c, d, sx), sy);
+}
+
+struct Layer {
+    std::string pattern;
+    std::vector<Color> colors;
+    float opacity = 1.0f;
+    std::string blend = "normal";
+    float period = 16.0f, width = -1.0f, angle = 0.0f, offset = 0.0f;
+    int cells = 8;
+    std::string direction = "vertical";
+    int scale = 8, octaves = 3;
+    std::uint32_t seed = 1;
+    float rect[4] = {0, 0, 1, 1};
+    float centre[2] = {0.5f, 0.5f};
+    float radius = 0.25f, ring = 0.0f;
+};
+
+bool readLayer(const nlohmann::json& j, Layer& L, std::string& error) {
+    if (!assetjson::onlyKeys(j, {"pattern", "color", "colour", "colors", "colours", "opacity", "blend", "period",
+                                 "width", "angle", "offset", "cells", "direction", "scale", "octaves", "seed",
+                                 "rect", "centre", "center", "radius", "ring"},
+                             error))
+        return false;
+    if (!j.contains("pattern") || !j["pattern"].is_string()) {
+        error = "every layer needs a \"pattern\"";
+        return false;
+    }
+    L.pattern = j["pattern"].get<std::string>();
+    static const char* kPatterns[] = {"solid", "stripes", "checker", "gradient", "noise", "rect", "circle"};
+    if (std::none_of(std::begin(kPatterns), std::end(kPatterns), [&](const char* p) { return L.pattern == p; })) {
+        error = "unknown pattern \"" + L.pattern + "\"";
+        return false;
+    }
+    for (const char* key : {"color", "colour"})
+        if (j.contains(key)) {
+            Color c;
+            if (!assetjson::readColor(j[key], c, error)) return false;
+            L.colors.push_back(c);
+        }
+    for (const char* key : {"colors", "colours"})
+        if (j.contains(key)) {
+            if (!j[key].is_array()) {
+                error = "\"colors\" must be a list";
+                return false;
+            }
+            for (const auto& v : j[key]) {
+                Color c;
+                if (!assetjson::readColor(v, c, error)) return false;
+                L.colors.push_back(c);
+            }
+        }
+    std::size_t need = (L.pattern == "solid" || L.pattern == "rect" || L.pattern == "circle" || L.pattern == "stripes") ? 1 : 2;
+    if (L.colors.size() < need) {
+        error = "pattern \"" + L.pattern + "\" needs " + std::to_string(need) + " colour(s)";
+        return false;
+    }
+    auto num = [&](const char* key, float& out) {
+        if (!j.contains(key)) return true;
+        if (!j[key].is_number()) {
+            error = std::string("\"") + key + "\" must be a number";
+            return false;
+        }
+        out = j[key].get<float>();
+        return true;
+    };
+    float cells = float(L.cells), scale = float(L.scale), octaves = float(L.octaves), seed = float(L.seed);
+    if (!num("opacity", L.opacity) || !num("period", L.period) || !num("width", L.width) || !num("angle", L.angle) ||
+        !num("offset", L.offset) || !num("cells", cells) || !num("scale", scale) || !num("octaves", octaves) ||
+        !num("seed", seed) || !num("radius", L.radius) || !num("ring", L.ring))
+        return false;
+    L.cells = std::clamp(int(cells), 1, 256);
+    L.scale = std::clamp(int(scale), 1, 256);
+    L.octaves = std::clamp(int(octaves), 1, 8);
+    L.seed = std::uint32_t(std::max(0.0f, seed));
+    if (L.period <= 0.0f) {
+        error = "\"period\" must be positive";
+        return false;
+    }
+    if (j.contains("blend")) {
+        if (!j["blend"].is_string()) {
+            error = "\"blend\" must be a string";
+            return false;
+        }
+        L.blend = j["blend"].get<std::string>();
+        if (L.blend != "normal" && L.blend != "multiply" && L.blend != "add") {
+            error = "unknown blend \"" + L.blend + "\" (normal, multiply, add)";
+            return false;
+        }
+    }
+    if (j.contains("direction")) {
+        if (!j["direction"].is_string()) {
+            error = "\"direction\" must be a string";
+            return false;
+        }
+        L.direction = j["direction"].get<std::string>();
+        if (L.direction != "vertical" && L.direction != "horizontal" && L.direction != "radial") {
+            error = "unknown direction \"" + L.direction + "\" (vertical, horizontal, radial)";
+            return false;
+        }
+    }
+    auto arr = [&](const char* key, float* out, std::size_t n) {
+        if (!j.contains(key)) return true;
+        const auto& v = j[key];
+        if (!v.is_array() || v.size() != n) {
+            error = std::string("\"") + key + "\" must be a list of " + std::to_string(n) + " numbers";
+            return false;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!v[i].is_number()) {
+                error = std::string("\"") + key + "\" must hold numbers";
+                return false;
+            }
+            out[i] = v[i].get<float>();
+        }
+        return true;
+    };
+    return arr("rect", L.rect, 4) && arr("centre", L.centre, 2) && arr("center", L.centre, 2);
+}
+
+// Colour of layer L at pixel (x, y); alpha is the layer's coverage.
+Color sample(const Layer& L, int x, int y, int w, int h) {
+    const Color& a = L.colors[0];
+    Color b = L.colors.size() > 1 ? L.colors[1] : Color(a.x, a.y, a.z, 0.0f);
+    float fx = (float(x) + 0.5f), fy = (float(y) + 0.5f);
+    if (L.pattern == "solid") return a;
+    if (L.pattern == "stripes") {
+        float r = L.angle * kDeg2Rad;
+        float s = fx * std::cos(r) + fy * std::sin(r) + L.offset;
+        float t = s - std::floor(s / L.period) * L.period;
+        float width = L.width < 0.0f ? L.period * 0.5f : L.width;
+        return t < width ? a : b;
+    }
+    if (L.pattern == "checker") {
+        int cx = int(fx * float(L.cells) / float(w)), cy = int(fy * float(L.cells) / float(h));
+        return ((cx + cy) & 1) ? b : a;
+    }
+    if (L.pattern == "gradient") {
+        float t;
+        if (L.direction == "horizontal") t = fx / float(w);
+        else if (L.direction == "radial")
+            t = clamp01(glm::length(Vec2(fx / float(w) - 0.5f, fy / float(h) - 0.5f)) * 2.0f);
+        else t = fy / float(h);
+        float pos = t * float(L.colors.size() - 1);
+        std::size_t i = std::min(std::size_t(pos), L.colors.size() - 2);
+        return glm::mix(L.colors[i], L.colors[i + 1], clamp01(pos - float(i)));
+    }
+    if (L.pattern == "noise") {
+        float v = 0.0f, amp = 1.0f, total = 0.0f;
+        int period = L.scale;
+        for (int o = 0; o < L.octaves; ++o) {
+            v += amp * valueNoise(fx / float(w) * float(period), fy / float(h) * float(period), period, L.seed + std::uint32_t(o));
+            total += amp;
+            amp *= 0.5f;
+            period *= 2;
+        }
+        return glm::mix(a, b, v / total);
+    }
+    if (L.pattern == "rect") {
+        float u = fx / float(w), v = fy / float(h);
+        bool in = u >= L.rect[0] && v >= L.rect[1] && u < L.rect[0] + L.rect[2] && v < L.rect[1] + L.rect[3];
+        return in ? a : b;
+    }
+    // circle
+    float d = glm::length(Vec2(fx / float(w) - L.centre[0], fy / float(h) - L.centre[1]));
+    bool in = d <= L.radius && (L.ring <= 0.0f || d >= L.radius - L.ring);
+    return in ? a : b;
+}
+
+} // namespace
+
+bool TextureLibrary::generate(const nlohmann::json& j, TextureData& out, std::string& error) {
+    if (!assetjson::onlyKeys(j, {"name", "size", "repeat", "smooth", "layers"}, error)) return false;
+    if (!j.contains("name") || !j["name"].is_string() || j["name"].get_ref<const std::string&>().empty()) {
+        error = "a texture needs a non-empty \"name\"";
+        return false;
+    }
+    out = TextureData{};
+    out.name = j["name"].get<std::string>();
+    auto fail = [&](const std::string& what) {
+        error = "texture \"" + out.name + "\": " + what;
+        return false;
+    };
+    int w = 64, h = 64;
+    if (j.contains("size")) {
+        const auto& s = j["size"];
+        if (s.is_number_integer()) w = h = s.get<int>();
+        else if (s.is_array() && s.size() == 2 && s[0].is_number_integer() && s[1].is_number_integer()) {
+            w = s[0].get<int>();
+            h = s[1].get<int>();
+        } else return fail("\"size\" is a whole number or [width, height]");
+    }
+    if (w < 1 || h < 1 || w > kMaxSize || h > kMaxSize)
+        return fail("size must be between 1 and " + std::to_string(kMaxSize) + " pixels");
+    for (const char* key : {"repeat", "smooth"})
+        if (j.contains(key) && !j[key].is_boolean()) return fail(std::string("\"") + key + "\" must be true or false");
+    out.repeat = j.value("repeat", true);
+    out.smooth = j.value("smooth", true);
+    if (!j.contains("layers") || !j["layers"].is_array() || j["layers"].empty())
+        return fail("needs a non-empty \"layers\" list");
+    std::vector<Layer> layers;
+    for (const auto& lj : j["layers"]) {
+        Layer L;
+        std::string err;
+        if (!readLayer(lj, L, err)) return fail("layer " + std::to_string(layers.size() + 1) + ": " + err);
+        layers.push_back(std::move(L));
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color c(0.0f);
+            for (const Layer& L : layers) {
+                Color s = sample(L, x, y, w, h);
+                float k = clamp01(s.w * L.opacity);
+                Vec3 rgb(s);
+                if (L.blend == "multiply") rgb = Vec3(c) * rgb;
+                else if (L.blend == "add") rgb = glm::min(Vec3(c) + rgb, Vec3(1.0f));
+                c = Color(glm::mix(Vec3(c), rgb, k), c.w + k * (1.0f - c.w));
+            }
+            std::uint8_t* p = &out.rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+            for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(std::lround(clamp01(c[i]) * 255.0f));
+        }
+    return true;
+}
+
+int TextureLibrary::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? -1 : it->second;
+}
+
+int TextureLibrary::add(TextureData t) {
+    auto it = byName_.find(t.name);
+    if (it != byName_.end()) {
+        TextureData& old = *textures_[std::size_t(it->second)];
+        t.revision = old.revision + 1;
+        old = std::move(t);
+        return it->second;
+    }
+    std::string name = t.name;
+    textures_.push_back(std::make_unique<TextureData>(std::move(t)));
+    int id = int(textures_.size() - 1);
+    byName_.emplace(std::move(name), id);
+    return id;
+}
+
+const TextureData* TextureLibrary::texture(int id) const {
+    return id >= 0 && id < int(textures_.size()) ? textures_[std::size_t(id)].get() : nullptr;
+}
+
+std::vector<std::string> TextureLibrary::names() const {
+    std::vector<std::string> out;
+    for (const auto& kv : byName_) out.push_back(kv.first);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool TextureLibrary::loadDirectory(const std::string& directory, std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(directory, ec)) {
+        if (error) *error = directory + ": no such folder";
+        return false;
+    }
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(directory, ec))
+        if (e.path().extension() == ".json") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files)
+        if (!loadFile(f, error)) return false;
+    return true;
+}
+
+bool TextureLibrary::loadFile(const std::string& path, std::string* error) {
+    std::string text;
+    if (!assetjson::readFile(path, text)) {
+        if (error) *error = path + ": cannot read the file";
+        return false;
+    }
+    return parse(text, path, error);
+}
+
+bool TextureLibrary::parse(std::string_view jsonText, const std::string& source, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = source + ": " + what;
+        return false;
+    };
+    nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
+    if (j.is_discarded()) return fail("not valid JSON");
+    const nlohmann::json* list = &j;
+    nlohmann::json single;
+    if (j.is_object() && j.contains("textures")) {
+        std::string err;
+        if (!assetjson::onlyKeys(j, {"textures"}, err)) return fail(err);
+        list = &j["textures"];
+    } else if (j.is_object()) {
+        single = nlohmann::json::array({j});
+        list = &single;
+    }
+    if (!list->is_array()) return fail("expected a texture, a list of textures or {\"textures\": [...]}");
+    // Generate everything first so a bad entry leaves the library as it was.
+    std::vector<TextureData> made;
+    for (const auto& def : *list) {
+        TextureData t;
+        std::string err;
+        if (!generate(def, t, err)) return fail(err);
+        for (const TextureData& m : made)
+            if (m.name == t.name) return fail("texture \"" + t.name + "\" is defined twice");
+        made.push_back(std::move(t));
+    }
+    for (TextureData& t : made) add(std::move(t));
+    return true;
+}
+
+} // namespace dl

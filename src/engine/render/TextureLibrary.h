@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace dl {
+
+struct TextureData {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba; // row 0 is the image's top row
+    bool repeat = true;             // wrap, else clamp to the edge
+    bool smooth = true;             // linear filtering with mipmaps, else nearest
+    std::uint32_t revision = 1;
+
+    std::uint32_t pixel(int x, int y) const;
+};
+
+// Procedural textures loaded by name from assets/textures/*.json; ids stay
+// valid for the library's lifetime and a reload keeps the id of each name.
+class TextureLibrary {
+public:
+    int find(std::string_view name) const; // -1 when unknown
+    int add(TextureData texture);
+    const TextureData* texture(int id) const;
+    int size() const { return int(textures_.size()); }
+    std::vector<std::string> names() const;
+
+    // A bad file stops with a message naming the file and the texture; nothing
+    // from that file is kept.
+    bool loadDirectory(const std::string& directory, std::string* error = nullptr);
+    bool loadFile(const std::string& path, std::string* error = nullptr);
+    bool parse(std::string_view jsonText, const std::string& source, std::string* error = nullptr);
+
+    // Generates one texture from its definition (see docs/model-format.md).
+    static bool generate(const nlohmann::json& def, TextureData& out, std::string& error);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::vector<std::unique_ptr<TextureData>> textures_;
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> byName_;
+};
+
+} // namespace dl

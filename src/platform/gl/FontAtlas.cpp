@@ -1,0 +1,197 @@
+#include "platform/gl/FontAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include "engine/render/AssetJson.h"
+#include "engine/render/IconSet.h"
+
+namespace dl {
+
+namespace {
+
+struct Bitmap {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    int x = 0, y = 0; // placement in the atlas
+};
+
+constexpr std::uint32_t kFirst = 32, kLast = 255;
+constexpr int kGap = 2;
+
+} // namespace
+
+FontAtlas::FontAtlas() = default;
+
+FontAtlas::~FontAtlas() {
+    for (Font& f : fonts_) delete static_cast<stbtt_fontinfo*>(f.info);
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+std::uint32_t FontAtlas::nextCodepoint(std::string_view s, std::size_t& i) {
+    auto c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0) return '?';
+    std::uint32_t cp = c & (0x3fu >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) >> 6) != 2) return '?';
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3fu);
+    }
+    return cp;
+}
+
+bool FontAtlas::bake(std::string& error, const std::string& regularPath, const std::string& boldPath) {
+    error.clear();
+    std::vector<Bitmap> bitmaps;
+    // White block first: plain rects sample its middle.
+    Bitmap white;
+    white.w = white.h = 4;
+    white.rgba.assign(4 * 4 * 4, 255);
+    bitmaps.push_back(white);
+    for (std::size_t i = 1; i < std::size_t(Icon::Count); ++i) {
+        Bitmap b;
+        b.w = b.h = kIconSize;
+        IconSet::raster(Icon(i), kIconSize, b.rgba);
+        bitmaps.push_back(std::move(b));
+    }
+    const std::size_t glyphBase = bitmaps.size();
+    const std::string paths[2] = {regularPath, boldPath};
+    for (int fi = 0; fi < 2; ++fi) {
+        Font& f = fonts_[fi];
+        f = Font{};
+        std::string bytes;
+        if (!assetjson::readFile(paths[fi], bytes)) {
+            error += (error.empty() ? "" : "; ") + paths[fi] + ": cannot read the font (install fonts-dejavu-core)";
+            continue;
+        }
+        f.ttf.assign(bytes.begin(), bytes.end());
+        auto* info = new stbtt_fontinfo;
+        if (!stbtt_InitFont(info, f.ttf.data(), stbtt_GetFontOffsetForIndex(f.ttf.data(), 0))) {
+            delete info;
+            error += (error.empty() ? "" : "; ") + paths[fi] + ": not a usable TrueType font";
+            continue;
+        }
+        f.info = info;
+        f.loaded = true;
+        f.scale = stbtt_ScaleForPixelHeight(info, kBakeSize);
+        int asc, desc, gap;
+        stbtt_GetFontVMetrics(info, &asc, &desc, &gap);
+        f.ascent = float(asc) * f.scale;
+        f.lineHeight = float(asc - desc + gap) * f.scale;
+        f.ascii.assign(kLast + 1, Glyph{});
+        for (std::uint32_t cp = kFirst; cp <= kLast; ++cp) {
+            if (cp >= 127 && cp < 160) continue;
+            Glyph& g = f.ascii[cp];
+            int adv, lsb;
+            stbtt_GetCodepointHMetrics(info, int(cp), &adv, &lsb);
+            g.advance = float(adv) * f.scale;
+            if (!stbtt_FindGlyphIndex(info, int(cp))) continue;
+            g.present = true;
+            int w = 0, h = 0, xo = 0, yo = 0;
+            unsigned char* sdf = stbtt_GetCodepointSDF(info, f.scale, int(cp), kSdfPadding, 128,
+                                                       128.0f / float(kSdfPadding), &w, &h, &xo, &yo);
+            Bitmap b;
+            if (sdf && w > 0 && h > 0) {
+                b.w = w;
+                b.h = h;
+                b.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+                for (int k = 0; k < w * h; ++k) {
+                    b.rgba[std::size_t(k) * 4 + 0] = b.rgba[std::size_t(k) * 4 + 1] = b.rgba[std::size_t(k) * 4 + 2] = 255;
+                    b.rgba[std::size_t(k) * 4 + 3] = sdf[k];
+                }
+                g.x0 = float(xo);
+                g.y0 = float(yo);
+                g.x1 = float(xo + w);
+                g.y1 = float(yo + h);
+            }
+            if (sdf) stbtt_FreeSDF(sdf, nullptr);
+            bitmaps.push_back(std::move(b));
+        }
+        f.kern.assign(95 * 95, 0);
+        for (int a = 0; a < 95; ++a)
+            for (int b = 0; b < 95; ++b)
+                f.kern[std::size_t(a * 95 + b)] =
+                    std::int16_t(std::lround(float(stbtt_GetCodepointKernAdvance(info, 32 + a, 32 + b)) * f.scale * 64.0f));
+    }
+
+    // Shelf packing, tallest first keeps the shelves tight.
+    width_ = 1024;
+    std::vector<std::size_t> order(bitmaps.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bitmaps[a].h > bitmaps[b].h; });
+    int x = kGap, y = kGap, shelf = 0;
+    for (std::size_t i : order) {
+        Bitmap& b = bitmaps[i];
+        if (b.w == 0) continue;
+        if (x + b.w + kGap > width_) {
+            x = kGap;
+            y += shelf + kGap;
+            shelf = 0;
+        }
+        b.x = x;
+        b.y = y;
+        x += b.w + kGap;
+        shelf = std::max(shelf, b.h);
+    }
+    int used = y + shelf + kGap;
+    height_ = 64;
+    while (height_ < used) height_ *= 2;
+    pixels_.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
+    for (const Bitmap& b : bitmaps)
+        for (int row = 0; row < b.h; ++row)
+            std::copy_n(&b.rgba[std::size_t(row) * std::size_t(b.w) * 4], std::size_t(b.w) * 4,
+                        &pixels_[(std::size_t(b.y + row) * std::size_t(width_) + std::size_t(b.x)) * 4]);
+
+    auto uvOf = [&](const Bitmap& b) {
+        return UvRect{float(b.x) / float(width_), float(b.y) / float(height_), float(b.x + b.w) / float(width_),
+                      float(b.y + b.h) / float(height_)};
+    };
+    const Bitmap& wb = bitmaps[0];
+    // Sample the middle of the white block so filtering never reaches its edge.
+    white_ = UvRect{(float(wb.x) + 1.5f) / float(width_), (float(wb.y) + 1.5f) / float(height_),
+                    (float(wb.x) + 2.5f) / float(width_), (float(wb.y) + 2.5f) / float(height_)};
+    for (std::size_t i = 1; i < std::size_t(Icon::Count); ++i) icons_[i] = uvOf(bitmaps[i]);
+    std::size_t next = glyphBase;
+    for (Font& f : fonts_) {
+        if (!f.loaded) continue;
+        for (std::uint32_t cp = kFirst; cp <= kLast; ++cp) {
+            if (cp >= 127 && cp < 160) continue;
+            Glyph& g = f.ascii[cp];
+            if (!g.present) continue;
+            g.uv = uvOf(bitmaps[next++]);
+        }
+    }
+    return error.empty();
+}
+
+GLuint FontAtlas::upload() {
+    if (pixels_.empty()) return 0;
+    if (!texture_) glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture_;
+}
+
+const FontAtlas::Glyph* FontAtlas::glyph(bool bold, std::uint32_t cp) const {
+    const Font& f = fonts_[bold ? 1 : 0];
+    if (!f.loaded) return nullptr;
+    if (cp <= kLast && cp >= kFirst && (f.ascii[cp].present || f.ascii[cp].advance > 0.0f)) return &f.ascii[cp];
+    return &f.ascii['?'];
+}
+
+float FontAtlas::kerning(bool bold, std::uint32_t a, std::uint32_t b) const {
+    const Font& f = fonts_[bold ? 1 : 0];
+    if (!f.loaded || a < 32 || a > 126 || b < 32 || b > 126) return 0.0f;
+    return float(f.kern[std::size_t((a - 32) * 95 + (b - 32))]) / 64.0f;
+}
+
+} // namespace dl

@@ -1,0 +1,32 @@
+#pragma once
+// Per-camera values shared by the scene passes.
+#include "engine/Math.h"
+
+namespace dl {
+
+struct CameraPass {
+    Mat4 viewProj{1.0f};
+    Vec3 position{0.0f};
+    Vec3 right{1, 0, 0};
+    Vec3 up{0, 1, 0};
+    Vec4 planes[6];
+    std::uint32_t cullingMask = 0xffffffffu;
+
+    void extractPlanes();
+    bool sphereVisible(const Vec3& c, float r) const {
+        for (const Vec4& p : planes)
+            if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
+        return true;
+    }
+};
+
+// Instance attributes of the scene program (locations 4..9).
+struct InstanceData {
+    Mat4 model{1.0f};
+    Vec4 color{1.0f};
+    Vec4 flags{0.0f}; // x: use vertex colours, y: unlit
+};
+
+constexpr int kInstanceLocation = 4;
+
+} // namespace dl

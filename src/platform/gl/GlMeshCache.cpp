@@ -1,0 +1,110 @@
+#include "platform/gl/GlMeshCache.h"
+
+#include <cstddef>
+
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/TextureLibrary.h"
+
+namespace dl {
+
+void bindVertexLayout() {
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+void uploadMesh(const MeshData& mesh, GlMesh& out, GLenum usage) {
+    if (!out.vao) {
+        glGenVertexArrays(1, &out.vao);
+        glGenBuffers(1, &out.vbo);
+        glGenBuffers(1, &out.ebo);
+    }
+    glBindVertexArray(out.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, out.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(), usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 usage);
+    bindVertexLayout();
+    glBindVertexArray(0);
+    out.indexCount = GLsizei(mesh.indices.size());
+    out.centre = mesh.boundsCentre();
+    out.radius = mesh.boundsRadius();
+}
+
+void destroyMesh(GlMesh& m) {
+    if (m.vao) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    m = GlMesh{};
+}
+
+GlMeshCache::~GlMeshCache() { clear(); }
+
+void GlMeshCache::clear() {
+    for (GlMesh& m : meshes_) destroyMesh(m);
+    meshes_.clear();
+}
+
+const GlMesh* GlMeshCache::get(const MeshLibrary& lib, int id) {
+    if (id < 0 || id >= lib.size()) return nullptr;
+    if (std::size_t(id) >= meshes_.size()) meshes_.resize(std::size_t(lib.size()));
+    GlMesh& m = meshes_[std::size_t(id)];
+    std::uint32_t rev = lib.revision(id);
+    if (m.revision != rev) {
+        const MeshData* data = lib.mesh(id);
+        uploadMesh(*data, m);
+        m.revision = rev;
+    }
+    return m.indexCount > 0 ? &m : nullptr;
+}
+
+GlTextureCache::~GlTextureCache() { clear(); }
+
+void GlTextureCache::clear() {
+    for (Entry& e : textures_)
+        if (e.tex) glDeleteTextures(1, &e.tex);
+    textures_.clear();
+}
+
+GLuint GlTextureCache::upload(const TextureData& t, GLuint tex) {
+    if (!tex) glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (t.smooth) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return tex;
+}
+
+GLuint GlTextureCache::get(const TextureLibrary& lib, int id) {
+    if (id < 0 || id >= lib.size()) return 0;
+    if (std::size_t(id) >= textures_.size()) textures_.resize(std::size_t(lib.size()));
+    Entry& e = textures_[std::size_t(id)];
+    const TextureData* t = lib.texture(id);
+    if (e.revision != t->revision) {
+        e.tex = upload(*t, e.tex);
+        e.revision = t->revision;
+    }
+    return e.tex;
+}
+
+} // namespace dl

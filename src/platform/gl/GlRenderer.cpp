@@ -1,0 +1,404 @@
+#include "platform/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <spdlog/spdlog.h>
+
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/TextureLibrary.h"
+
+namespace dl {
+
+namespace {
+
+const char* kSceneVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iFlags;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLight;
+uniform vec3 uAmbient;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    mat4 M = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = M * vec4(aPos, 1.0);
+    // Inverse-transpose of a rotation-and-scale matrix, without inverting it.
+    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    vec3 n = normalize(mat3(M) * (aNormal / max(s2, vec3(1e-8))));
+    vec4 base = iColor * mix(vec4(1.0), aColor, iFlags.x);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 lit = uAmbient * (0.8 + 0.2 * n.y) + uLight * diffuse;
+    vColor = vec4(base.rgb * mix(lit, vec3(1.0), iFlags.y), base.a);
+    vWorld = w.xyz;
+    vUv = aUv * iFlags.zw;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kSceneFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform float uHasTex;
+uniform vec3 uFogColor;
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+out vec4 oColor;
+void main() {
+    vec4 c = vColor;
+    if (uHasTex > 0.5) c *= texture(uTex, vUv);
+    // Per pixel: the ground is a few huge triangles.
+    float fog = 1.0;
+    if (uFog.z > 0.5) fog = clamp((uFog.y - length(vWorld - uCamPos)) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    oColor = vec4(mix(uFogColor, c.rgb, fog), c.a);
+}
+)";
+
+float maxScale(const Mat4& m) {
+    return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                               glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
+
+} // namespace
+
+void CameraPass::extractPlanes() {
+    const Mat4& m = viewProj;
+    Vec4 row[4];
+    for (int i = 0; i < 4; ++i) row[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+    planes[0] = row[3] + row[0];
+    planes[1] = row[3] - row[0];
+    planes[2] = row[3] + row[1];
+    planes[3] = row[3] - row[1];
+    planes[4] = row[3] + row[2];
+    planes[5] = row[3] - row[2];
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+}
+
+GlRenderer::GlRenderer() {
+    dynamicItems_.reserve(2048);
+    sortKeys_.reserve(2048);
+    instances_.reserve(2048);
+    groups_.reserve(256);
+    runCounts_.reserve(1024);
+    runOffsets_.reserve(1024);
+    cameraOrder_.reserve(8);
+}
+
+GlRenderer::~GlRenderer() {
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+}
+
+bool GlRenderer::init(std::string& error) {
+    if (!scene_.build("scene", kSceneVs, kSceneFs, error)) return false;
+    uViewProj_ = scene_.uniform("uViewProj");
+    uCamPos_ = scene_.uniform("uCamPos");
+    uLightDir_ = scene_.uniform("uLightDir");
+    uLight_ = scene_.uniform("uLight");
+    uAmbient_ = scene_.uniform("uAmbient");
+    uFog_ = scene_.uniform("uFog");
+    uFogColor_ = scene_.uniform("uFogColor");
+    uTex_ = scene_.uniform("uTex");
+    uHasTex_ = scene_.uniform("uHasTex");
+    if (!effects_.init(error) || !post_.init(error)) return false;
+    std::string uiError;
+    if (!ui_.init(uiError)) {
+        error = uiError;
+        return false;
+    }
+    if (!uiError.empty()) spdlog::warn("renderer: {}; text will not be drawn", uiError);
+    glGenBuffers(1, &instanceVbo_);
+    ready_ = true;
+    return true;
+}
+
+Mat4 GlRenderer::viewMatrix(const CameraView& cam) {
+    // The scene is left-handed with +z ahead; GL looks down -z. Flipping z
+    // here is the one place the handedness changes.
+    return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * cam.sceneView();
+}
+
+Mat4 GlRenderer::projectionMatrix(const CameraView& cam, float aspect) {
+    float nearClip = std::max(cam.nearClip, 1e-3f);
+    float farClip = std::max(cam.farClip, nearClip * 1.01f);
+    return glm::perspective(clampf(cam.fovDegrees, 1.0f, 179.0f) * kDeg2Rad, std::max(aspect, 1e-3f), nearClip, farClip);
+}
+
+void GlRenderer::buildStaticBatches(const RenderFrame& frame) {
+    if (!ready_ || !meshes_) return;
+    statics_.build(frame, *meshes_);
+}
+
+void GlRenderer::bindTexture(int textureId) {
+    GLuint tex = textures_ ? textureCache_.get(*textures_, textureId) : 0;
+    glUniform1f(uHasTex_, tex ? 1.0f : 0.0f);
+    if (tex) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+    }
+}
+
+void GlRenderer::setSceneUniforms(const RenderFrame& frame, const CameraPass& pass) {
+    scene_.use();
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &pass.viewProj[0][0]);
+    glUniform3fv(uCamPos_, 1, &pass.position[0]);
+    Vec3 dir = normalizedOrZero(frame.light.direction);
+    glUniform3fv(uLightDir_, 1, &dir[0]);
+    Vec3 light = Vec3(frame.light.color) * frame.light.intensity;
+    glUniform3fv(uLight_, 1, &light[0]);
+    glUniform3f(uAmbient_, frame.ambient.x, frame.ambient.y, frame.ambient.z);
+    glUniform3f(uFog_, frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.0f : 0.0f);
+    glUniform3f(uFogColor_, frame.fog.color.x, frame.fog.color.y, frame.fog.color.z);
+    glUniform1i(uTex_, 0);
+}
+
+void GlRenderer::collectDynamic(const RenderFrame& frame, const CameraPass& pass) {
+    sortKeys_.clear();
+    for (std::uint32_t idx : dynamicItems_) {
+        const DrawItem& it = frame.items[idx];
+        if (!(pass.cullingMask & (1u << (it.layer & 31)))) continue;
+        if (it.material.baseColor.w <= 0.0f) continue;
+        const GlMesh* m = meshCache_.get(*meshes_, it.meshId);
+        if (!m) continue;
+        Vec3 c = Vec3(it.model * Vec4(m->centre, 1.0f));
+        if (!pass.sphereVisible(c, m->radius * maxScale(it.model))) continue;
+        std::uint64_t transparent = it.material.baseColor.w < 0.999f ? 1 : 0;
+        std::uint64_t key = (transparent << 63) | (std::uint64_t(it.meshId & 0xfffff) << 43) |
+                            (std::uint64_t((it.material.textureId + 1) & 0xfffff) << 23) | (idx & 0x7fffff);
+        sortKeys_.push_back(key);
+    }
+    std::sort(sortKeys_.begin(), sortKeys_.end());
+    instances_.clear();
+    groups_.clear();
+    for (std::uint64_t key : sortKeys_) {
+        const DrawItem& it = frame.items[key & 0x7fffff];
+        bool transparent = (key >> 63) != 0;
+        if (groups_.empty() || groups_.back().meshId != it.meshId || groups_.back().textureId != it.material.textureId ||
+            groups_.back().transparent != transparent)
+            groups_.push_back(Group{it.meshId, it.material.textureId, transparent, std::uint32_t(instances_.size()), 0});
+        InstanceData d;
+        d.model = it.model;
+        d.color = it.material.baseColor;
+        d.flags = Vec4(it.material.vertexColor ? 1.0f : 0.0f, it.material.unlit ? 1.0f : 0.0f, it.material.uvScale.x,
+                       it.material.uvScale.y);
+        instances_.push_back(d);
+        ++groups_.back().count;
+    }
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    std::size_t bytes = instances_.size() * sizeof(InstanceData);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for the last camera's draws.
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+}
+
+void GlRenderer::drawGroups(bool transparent) {
+    for (const Group& g : groups_) {
+        if (g.transparent != transparent) continue;
+        const GlMesh* m = meshCache_.get(*meshes_, g.meshId);
+        if (!m) continue;
+        bindTexture(g.textureId);
+        glBindVertexArray(m->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        if (std::size_t(g.meshId) >= instancedVao_.size()) instancedVao_.resize(std::size_t(g.meshId) + 1, 0);
+        if (!instancedVao_[std::size_t(g.meshId)]) {
+            for (int i = 0; i < 6; ++i) {
+                glEnableVertexAttribArray(GLuint(kInstanceLocation + i));
+                glVertexAttribDivisor(GLuint(kInstanceLocation + i), 1);
+            }
+            instancedVao_[std::size_t(g.meshId)] = 1;
+        }
+        // Point the instance attributes at this group's slice of the buffer.
+        std::uintptr_t base = std::uintptr_t(g.first) * sizeof(InstanceData);
+        const GLsizei stride = sizeof(InstanceData);
+        for (int i = 0; i < 6; ++i)
+            glVertexAttribPointer(GLuint(kInstanceLocation + i), 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + std::uintptr_t(i) * 16));
+        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(g.count));
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawStatic(const CameraPass& pass, bool transparent) {
+    for (const StaticBatches::Batch& b : statics_.batches()) {
+        if (b.transparent != transparent || !(pass.cullingMask & (1u << (b.layer & 31)))) continue;
+        statics_.visibleRuns(b, pass, runCounts_, runOffsets_);
+        if (runCounts_.empty()) continue;
+        bindTexture(b.textureId);
+        glBindVertexArray(b.mesh.vao);
+        // Batches are already in world space with their colours baked in.
+        glVertexAttrib4f(4, 1, 0, 0, 0);
+        glVertexAttrib4f(5, 0, 1, 0, 0);
+        glVertexAttrib4f(6, 0, 0, 1, 0);
+        glVertexAttrib4f(7, 0, 0, 0, 1);
+        glVertexAttrib4f(8, 1, 1, 1, 1);
+        glVertexAttrib4f(9, 1, b.unlit ? 1.0f : 0.0f, 1, 1);
+        if (runCounts_.size() == 1)
+            glDrawElements(GL_TRIANGLES, runCounts_[0], GL_UNSIGNED_INT, runOffsets_[0]);
+        else
+            glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runOffsets_.data(),
+                                GLsizei(runCounts_.size()));
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int fbW, int fbH) {
+    int vx = int(std::lround(cam.viewport.x * float(fbW)));
+    int vy = int(std::lround(cam.viewport.y * float(fbH)));
+    int vw = int(std::lround(cam.viewport.w * float(fbW)));
+    int vh = int(std::lround(cam.viewport.h * float(fbH)));
+    vx = std::clamp(vx, 0, fbW);
+    vy = std::clamp(vy, 0, fbH);
+    vw = std::clamp(vw, 0, fbW - vx);
+    vh = std::clamp(vh, 0, fbH - vy);
+    if (vw <= 0 || vh <= 0) return;
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+    if (cam.clear == ClearMode::Color) {
+        glClearColor(cam.clearColor.x, cam.clearColor.y, cam.clearColor.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam.clear == ClearMode::DepthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    CameraPass pass;
+    Mat4 view = viewMatrix(cam);
+    pass.viewProj = projectionMatrix(cam, float(vw) / float(vh)) * view;
+    pass.position = cam.position;
+    Quat q = glm::normalize(cam.rotation);
+    pass.right = q * Vec3(1, 0, 0);
+    pass.up = q * Vec3(0, 1, 0);
+    pass.cullingMask = cam.cullingMask;
+    pass.extractPlanes();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Outward triangles appear clockwise once z is flipped in the view.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    collectDynamic(frame, pass);
+    setSceneUniforms(frame, pass);
+    drawStatic(pass, false);
+    drawGroups(false);
+
+    effects_.build(frame, pass);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    effects_.setCommon(frame, pass);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    drawCalls_ += effects_.drawShadows();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    setSceneUniforms(frame, pass);
+    glEnable(GL_CULL_FACE);
+    drawStatic(pass, true);
+    drawGroups(true);
+    glDisable(GL_CULL_FACE);
+
+    effects_.setCommon(frame, pass);
+    drawCalls_ += effects_.drawBlended();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    drawCalls_ += effects_.drawAdditive();
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::render(const RenderFrame& frame) {
+    drawCalls_ = 0;
+    ++frames_;
+    if (!ready_) return;
+    const int w = std::max(1, width_), h = std::max(1, height_);
+
+    dynamicItems_.clear();
+    if (meshes_) {
+        statics_.beginFrame(frame, dynamicItems_);
+        for (std::uint32_t i = 0; i < frame.items.size(); ++i)
+            if (!frame.items[i].isStatic()) dynamicItems_.push_back(i);
+    }
+
+    bool blur = frame.motionBlur && post_.ensureTargets(w, h);
+    if (!blur) post_.resetBlur();
+    glBindFramebuffer(GL_FRAMEBUFFER, blur ? post_.sceneFramebuffer() : 0);
+
+    cameraOrder_.clear();
+    for (std::uint32_t i = 0; i < frame.cameras.size() && cameraOrder_.size() < cameraOrder_.capacity(); ++i)
+        cameraOrder_.push_back(i);
+    std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+    // Anything no camera clears would show stale pixels; start from black then.
+    bool fullClear = !cameraOrder_.empty();
+    if (fullClear) {
+        const CameraView& first = frame.cameras[cameraOrder_[0]];
+        fullClear = first.clear == ClearMode::Color && first.viewport.x <= 0.0f && first.viewport.y <= 0.0f &&
+                    first.viewport.w >= 1.0f && first.viewport.h >= 1.0f;
+    }
+    if (!fullClear) {
+        glViewport(0, 0, w, h);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (meshes_)
+        for (std::uint32_t ci : cameraOrder_) drawCamera(frame, frame.cameras[ci], w, h);
+
+    if (blur) drawCalls_ += post_.resolveBlur(frame.motionBlurStrength, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawCalls_ += post_.tint(frame.tint, w, h);
+    drawCalls_ += ui_.draw(frame, w, h, textures_, textureCache_);
+}
+
+bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) {
+    if (!ready_ || frames_ == 0) return false;
+    w = std::max(1, width_);
+    h = std::max(1, height_);
+    rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL's rows start at the bottom.
+    const std::size_t row = std::size_t(w) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < h / 2; ++y) {
+        std::uint8_t* a = &rgba[std::size_t(y) * row];
+        std::uint8_t* b = &rgba[std::size_t(h - 1 - y) * row];
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+} // namespace dl

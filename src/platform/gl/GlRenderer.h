@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/Renderer.h"
+#include "platform/gl/EffectsRenderer.h"
+#include "platform/gl/GlCommon.h"
+#include "platform/gl/GlMeshCache.h"
+#include "platform/gl/GlShader.h"
+#include "platform/gl/PostEffects.h"
+#include "platform/gl/StaticBatches.h"
+#include "platform/gl/UiRenderer.h"
+
+namespace dl {
+
+// Forward renderer on OpenGL 3.3 core. Needs a current context for its whole
+// life. Moving items are grouped by mesh and texture and drawn instanced;
+// static items come from merged batches once buildStaticBatches() ran.
+class GlRenderer : public Renderer {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+
+    // Compiles the programs and bakes the UI atlas. False with a message when
+    // the context cannot run them; a missing font is only logged.
+    bool init(std::string& error);
+
+    void render(const RenderFrame& frame) override;
+    void buildStaticBatches(const RenderFrame& frame) override;
+    void clearStaticBatches() override { statics_.clear(); }
+    int drawCallsLastFrame() const override { return drawCalls_; }
+    std::uint64_t framesRendered() const override { return frames_; }
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) override;
+
+    std::size_t staticBatchCount() const { return statics_.batchCount(); }
+    FontAtlas& fontAtlas() { return ui_.atlas(); }
+
+    // The projection and view the scene frame is drawn with (z flipped once here).
+    static Mat4 viewMatrix(const CameraView& cam);
+    static Mat4 projectionMatrix(const CameraView& cam, float aspect);
+
+private:
+    struct Group {
+        int meshId;
+        int textureId;
+        bool transparent;
+        std::uint32_t first, count; // in instances_
+    };
+    void drawCamera(const RenderFrame& frame, const CameraView& cam, int fbWidth, int fbHeight);
+    void collectDynamic(const RenderFrame& frame, const CameraPass& pass);
+    void setSceneUniforms(const RenderFrame& frame, const CameraPass& pass);
+    void drawGroups(bool transparent);
+    void drawStatic(const CameraPass& pass, bool transparent);
+    void bindTexture(int textureId);
+
+    GlShader scene_;
+    GLint uViewProj_ = -1, uCamPos_ = -1, uLightDir_ = -1, uLight_ = -1, uAmbient_ = -1, uFog_ = -1,
+          uFogColor_ = -1, uTex_ = -1, uHasTex_ = -1;
+    GLuint instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    GlMeshCache meshCache_;
+    GlTextureCache textureCache_;
+    std::vector<std::uint8_t> instancedVao_; // per mesh id: instance attributes enabled
+    StaticBatches statics_;
+    EffectsRenderer effects_;
+    PostEffects post_;
+    UiRenderer ui_;
+    bool ready_ = false;
+
+    // Per-frame scratch, reserved once.
+    std::vector<std::uint32_t> dynamicItems_;
+    std::vector<std::uint64_t> sortKeys_;
+    std::vector<InstanceData> instances_;
+    std::vector<Group> groups_;
+    std::vector<GLsizei> runCounts_;
+    std::vector<const void*> runOffsets_;
+    std::vector<std::uint32_t> cameraOrder_;
+
+    int drawCalls_ = 0;
+    std::uint64_t frames_ = 0;
+};
+
+} // namespace dl

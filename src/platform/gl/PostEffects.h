@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "engine/Math.h"
+#include "platform/gl/GlShader.h"
+
+namespace dl {
+
+// Full-screen passes: the colour tint and motion blur. Blur renders the scene
+// into an offscreen target, mixes it into an accumulation image that keeps a
+// share of the previous frames, and copies that to the window.
+class PostEffects {
+public:
+    ~PostEffects();
+    bool init(std::string& error);
+    // Makes the offscreen targets match the window; false if the driver refused.
+    bool ensureTargets(int width, int height);
+    GLuint sceneFramebuffer() const { return sceneFbo_; }
+    // Mixes the scene into the accumulation image and shows it; returns draw calls.
+    int resolveBlur(float strength, int width, int height);
+    // Forgets the accumulated image, so switching blur on starts clean.
+    void resetBlur() { accumValid_ = false; }
+    int tint(const Color& c, int width, int height);
+
+private:
+    void destroyTargets();
+    GlShader shader_;
+    GLint uMode_ = -1, uColor_ = -1, uTex_ = -1;
+    GLuint vao_ = 0;
+    GLuint sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
+    GLuint accumFbo_ = 0, accumTex_ = 0;
+    int w_ = 0, h_ = 0;
+    bool accumValid_ = false;
+};
+
+} // namespace dl
