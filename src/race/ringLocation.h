@@ -1,0 +1,18 @@
+#pragma once
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+
+namespace dl {
+
+// A per-level marker that moves under the level's anchor each time it is enabled.
+class ringLocation : public Component {
+public:
+    std::vector<Ref<GameObject>> levels;
+
+    void onEnable() override;
+};
+
+} // namespace dl
