@@ -347,8 +347,10 @@ void Engine::destroyNow(GameObject* root) {
         std::size_t i = o->worldIndex_;
         if (i < objects_.size() && objects_[i].get() == o) {
             std::unique_ptr<GameObject> doomed = std::move(objects_[i]);
-            objects_[i] = std::move(objects_.back());
-            objects_[i]->worldIndex_ = i;
+            if (i + 1 != objects_.size()) {
+                objects_[i] = std::move(objects_.back());
+                objects_[i]->worldIndex_ = i;
+            }
             objects_.pop_back();
             // Children were collected above; drop their links so the owner
             // can free them one by one.
@@ -508,17 +510,19 @@ void Engine::frame() {
     inFrame_ = true;
     double real = clock_->beginFrame();
     time_.realtimeSinceStartup = clock_->now();
-    float unscaled = float(std::min<double>(real, time_.maximumDeltaTime));
-    time_.unscaledDeltaTime = unscaled;
-    time_.deltaTime = std::min(unscaled * time_.timeScale, time_.maximumDeltaTime);
+    // Sums in double so that 60 frames of a 60 Hz clock are exactly one second.
+    double unscaled = std::min<double>(real, time_.maximumDeltaTime);
+    double scaled = std::min<double>(unscaled * double(time_.timeScale), time_.maximumDeltaTime);
+    time_.unscaledDeltaTime = float(unscaled);
+    time_.deltaTime = float(scaled);
     time_.unscaledTime += unscaled;
-    time_.time += time_.deltaTime;
+    time_.time += scaled;
 
     input_.beginFrame();
     if (beforeFrame) beforeFrame(*this);
 
     if (time_.timeScale > 0.0f && time_.fixedDeltaTime > 0.0f) {
-        accumulator_ += time_.deltaTime;
+        accumulator_ += scaled;
         int guard = int(time_.maximumDeltaTime / time_.fixedDeltaTime) + 2;
         while (accumulator_ + 1e-7 >= time_.fixedDeltaTime && guard-- > 0) {
             runFixedStep();
@@ -644,7 +648,11 @@ void Engine::resumeRoutine(RoutineEntry& entry) {
     switch (p.wait) {
     case Routine::Wait::Scaled: r.until = time_.time + p.until; break;
     case Routine::Wait::Real: r.until = time_.realtimeSinceStartup + p.until; break;
-    default: r.wait = Routine::Wait::Frames; r.until = double(time_.frameCount + 1); break;
+    default:
+        // Outside a frame the count already names the next frame.
+        r.wait = Routine::Wait::Frames;
+        r.until = double(time_.frameCount + (inFrame_ ? 1 : 0));
+        break;
     }
     p.wait = Routine::Wait::None;
 }

@@ -153,7 +153,10 @@ bool SceneLoader::buildObject(Context& ctx, const Json& desc, GameObject* parent
     if (depth > 64) return ctx.fail(std::string(pathSoFar), "hierarchy too deep");
     if (!desc.is_object()) return ctx.fail(std::string(pathSoFar), "an object entry must be a JSON object");
     for (auto it = desc.begin(); it != desc.end(); ++it)
-        if (!kObjectKeys.count(it.key())) return ctx.fail(std::string(pathSoFar), "unknown key '" + it.key() + "'");
+        if (!kObjectKeys.count(it.key())) {
+            std::string n = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "?";
+            return ctx.fail(pathSoFar.empty() ? n : std::string(pathSoFar) + "/" + n, "unknown key '" + it.key() + "'");
+        }
 
     const Json* base = &desc;
     std::unique_ptr<Json> prefabDoc;
