@@ -105,67 +105,82 @@ bool waitForLine(int fd, std::string& pending, const std::string& line, int time
     return true;
 }
 
+// Starts a writer on `dir`, lets it run for `delay` after it reported its
+// start, kills it with SIGKILL and returns what it reported.
+Round runAndKill(const std::filesystem::path& dir, std::chrono::microseconds delay) {
+    Round r;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        r.error = "E pipe";
+        return r;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kChildDirVar) + "=" + dir.string());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char exe[] = "/proc/self/exe";
+    char* argv[] = {exe, nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+        ::close(fds[0]);
+        r.error = "E spawn";
+        return r;
+    }
+    std::string pending;
+    if (!waitForLine(fds[0], pending, "S", 10000)) r.error = "E the writer did not start";
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    collect(fds[0], r, pending);
+    ::close(fds[0]);
+    if (r.error.empty() && !WIFSIGNALED(status)) r.error = "E the writer ended on its own";
+    return r;
+}
+
+// Opens the profile as the next start would and checks it needed no repair
+// and holds one whole committed flush. Returns the counter.
+int checkCleanAndWhole(const test::TempProfileDir& dir) {
+    auto opened = SqlitePreferences::open(dir.path());
+    EXPECT_TRUE(opened) << opened.error->message;
+    if (!opened) return -1;
+    const auto& store = *opened.store;
+    EXPECT_TRUE(store.recovery().reason.empty()) << store.recovery().reason;
+    EXPECT_EQ(dir.countFiles("-damaged-") + dir.countFiles("-orphan-"), 0);
+    const int counter = store.getInt("counter");
+    if (counter > 0) {
+        EXPECT_EQ(store.getFloat("half"), counter * 0.5f);
+        EXPECT_EQ(store.getString("text"), std::to_string(counter));
+        const std::string filler = store.getString("filler");
+        EXPECT_EQ(filler.find_first_not_of(static_cast<char>('a' + counter % 26)), std::string::npos);
+    }
+    return counter;
+}
+
 TEST(SqliteDurability, KilledWritersNeverLoseAReturnedFlushOrLeaveAMix) {
     test::TempProfileDir dir;
     std::mt19937 rng(std::random_device{}());
-    const std::string envEntry = std::string(kChildDirVar) + "=" + dir.path().string();
-
     int previous = 0;
     int roundsKilledMidFlush = 0;
     int roundsWithProgress = 0;
     constexpr int kRounds = 60;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.push_back(envEntry);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        char exe[] = "/proc/self/exe";
-        char* argv[] = {exe, nullptr};
-        pid_t pid = -1;
-        ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-
-        // Kill somewhere between the start of the open and a few dozen flushes in.
-        std::string pending;
-        ASSERT_TRUE(waitForLine(fds[0], pending, "S", 10000)) << "the writer did not start";
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        Round r;
-        collect(fds[0], r, pending);
-        ::close(fds[0]);
+        // Somewhere between the start of the open and a few dozen flushes in.
+        const Round r = runAndKill(dir.path(), std::chrono::microseconds(rng() % 40000));
         ASSERT_TRUE(r.error.empty()) << r.error;
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
-
-        auto opened = SqlitePreferences::open(dir.path());
-        ASSERT_TRUE(opened) << opened.error->message;
-        const auto& store = *opened.store;
-        EXPECT_TRUE(store.recovery().reason.empty()) << store.recovery().reason;
-        EXPECT_EQ(dir.countFiles("-damaged-") + dir.countFiles("-orphan-"), 0);
-
-        const int counter = store.getInt("counter");
-        const int floor = std::max(previous, r.lastFlushed);
-        const int ceiling = std::max(previous, r.lastAttempt);
-        EXPECT_GE(counter, floor);
-        EXPECT_LE(counter, ceiling);
-        // The other entries come from the same flush as the counter.
-        if (counter > 0) {
-            EXPECT_EQ(store.getFloat("half"), counter * 0.5f);
-            EXPECT_EQ(store.getString("text"), std::to_string(counter));
-            const std::string filler = store.getString("filler");
-            EXPECT_EQ(filler.find_first_not_of(static_cast<char>('a' + counter % 26)), std::string::npos);
-        }
+        const int counter = checkCleanAndWhole(dir);
+        EXPECT_GE(counter, std::max(previous, r.lastFlushed));
+        EXPECT_LE(counter, std::max(previous, r.lastAttempt));
         if (r.lastAttempt > r.lastFlushed) ++roundsKilledMidFlush;
         if (counter > previous) ++roundsWithProgress;
         previous = counter;
@@ -175,6 +190,21 @@ TEST(SqliteDurability, KilledWritersNeverLoseAReturnedFlushOrLeaveAMix) {
     // The kills did land among the flushes, not only before the first one.
     EXPECT_GT(roundsWithProgress, kRounds / 4);
     EXPECT_GT(roundsKilledMidFlush, 0);
+}
+
+// The first start of a new profile: creating the file, the first backup and
+// the first flushes, cut short at random.
+TEST(SqliteDurability, AWriterKilledWhileCreatingTheProfileLeavesNothingToRepair) {
+    std::mt19937 rng(std::random_device{}());
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        test::TempProfileDir dir;
+        const Round r = runAndKill(dir.path(), std::chrono::microseconds(rng() % 8000));
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        const int counter = checkCleanAndWhole(dir);
+        EXPECT_GE(counter, std::max(0, r.lastFlushed));
+        EXPECT_LE(counter, std::max(0, r.lastAttempt));
+    }
 }
 
 } // namespace

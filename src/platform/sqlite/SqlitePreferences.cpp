@@ -359,19 +359,42 @@ bool copyDatabase(sqlite3* source, const fs::path& target, std::chrono::millisec
     return ok;
 }
 
+// Builds the empty profile beside its final name and renames it into place,
+// so a game killed while creating it never leaves a half-made file that the
+// next start would have to treat as damage.
 sqlite3* createProfile(const fs::path& path, std::chrono::milliseconds busyTimeout, std::string& error) {
+    const fs::path tmp = withSuffix(path, ".tmp");
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(withSuffix(tmp, suffix), ec);
+
     int rc = SQLITE_OK;
-    sqlite3* db = openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout, rc, error);
+    sqlite3* db = openDatabase(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout, rc, error);
     if (!db) return nullptr;
-    const std::string init = "PRAGMA journal_mode = WAL; BEGIN; PRAGMA application_id = " +
-                             std::to_string(kApplicationId) +
-                             "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " +
-                             kCreateEntries + "; COMMIT;";
-    if (!exec(db, init.c_str(), error)) {
-        sqlite3_close_v2(db);
+    const std::string init = "BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
+                             "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCreateEntries +
+                             "; COMMIT;";
+    bool ok = exec(db, init.c_str(), error);
+    if (sqlite3_close(db) != SQLITE_OK && ok) {
+        error = "cannot close " + tmp.string();
+        ok = false;
+    }
+    if (ok && !syncFile(tmp)) {
+        error = "cannot sync " + tmp.string();
+        ok = false;
+    }
+    if (ok) {
+        fs::rename(tmp, path, ec);
+        if (ec) {
+            error = "cannot rename " + tmp.string() + ": " + ec.message();
+            ok = false;
+        }
+    }
+    if (!ok) {
+        fs::remove(tmp, ec);
         return nullptr;
     }
-    return db;
+    syncDirectory(path.parent_path());
+    return openDatabase(path, SQLITE_OPEN_READWRITE, busyTimeout, rc, error);
 }
 
 int acquireLock(const fs::path& path, std::chrono::milliseconds wait, bool& busy, std::string& error) {
