@@ -37,8 +37,8 @@ void BM_MixTenMilliseconds(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["voices"] = double(mixer.activeVoices());
-    state.counters["realtime_share"] =
-        benchmark::Counter(0.010 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds of audio mixed per second of work: how far ahead of the device we are.
+    state.counters["x_realtime"] = benchmark::Counter(0.010 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixTenMilliseconds)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 

@@ -137,8 +137,22 @@ void Mixer::mixVoice(Voice& v, float* acc, int frames, bool listenerPaused) {
     double pos = v.position;
     bool finished = false;
     const bool gliding = g != target || p != tp;
-    for (int i = 0; i < frames; ++i) {
-        if (gliding) {
+    int i = 0;
+    while (i < frames) {
+        if (!gliding) {
+            // Steady voice: run without edge checks up to the clip's last sample.
+            const double step = ratio * double(p);
+            const double room = (len - 1.0 - pos) / step;
+            const int safe = room > 0.0 ? int(std::min(double(frames - i), std::floor(room))) : 0;
+            for (const int end = i + safe; i < end; ++i) {
+                const std::size_t i0 = std::size_t(pos);
+                const float frac = float(pos - double(i0));
+                const float a = s[i0];
+                acc[i] += (a + (s[i0 + 1] - a) * frac) * g;
+                pos += step;
+            }
+            if (i >= frames) break;
+        } else {
             g += (target - g) * gainStep_;
             p += (tp - p) * pitchStep_;
             if (held && g <= kSilent) break; // faded out: hold the place from here
@@ -148,6 +162,7 @@ void Mixer::mixVoice(Voice& v, float* acc, int frames, bool listenerPaused) {
         const float a = s[i0];
         const float b = i0 + 1 < n ? s[i0 + 1] : (v.loop ? s[0] : 0.0f);
         acc[i] += (a + (b - a) * frac) * g;
+        ++i;
         pos += ratio * double(p);
         if (pos >= len) {
             if (v.loop) {

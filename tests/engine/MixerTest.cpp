@@ -142,6 +142,26 @@ TEST(Mixer, InterpolatesBetweenSamples) {
     for (std::size_t i = 1; i < out.size(); ++i) ASSERT_NEAR(out[i] - out[i - 1], expected, expected * 0.01) << i;
 }
 
+TEST(Mixer, LoopsWrapSmoothlyAtAnyPitch) {
+    // Five whole cycles of 100 Hz, so the clip repeats without a seam of its own.
+    for (int clipRate : {44100, 48000}) {
+        AudioClip c;
+        c.sampleRate = clipRate;
+        c.samples.resize(std::size_t(clipRate / 20));
+        for (std::size_t i = 0; i < c.samples.size(); ++i)
+            c.samples[i] = 0.5f * std::sin(6.2831853f * 100.0f * float(i) / float(clipRate));
+        for (float pitch : {0.3f, 1.0f, 1.37f, 2.9f}) {
+            Mixer m(kRate);
+            m.play(&c, 1.0f, pitch, true);
+            auto out = mixLeft(m, kRate);
+            const double hz = 100.0 * pitch;
+            // A sine of amplitude 0.5 moves at most 0.5 * 2 pi f / rate per sample.
+            EXPECT_LT(maxStep(out.data(), out.size()), 0.5 * 6.2832 * hz / kRate * 1.05) << clipRate << " " << pitch;
+            EXPECT_NEAR(zeroCrossingRate(out, kRate), 2 * hz, 2.0) << clipRate << " " << pitch;
+        }
+    }
+}
+
 TEST(Mixer, ListenerVolumeZeroIsSilence) {
     AudioClip t = tone(1.0);
     Mixer m(kRate);
