@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/AudioLibrary.h"
 #include "engine/Log.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/Preferences.h"
@@ -45,6 +46,15 @@ Engine::~Engine() {
 
 void Engine::setPreferences(std::shared_ptr<Preferences> p) { prefs_ = std::move(p); }
 void Engine::setPhysics(std::unique_ptr<PhysicsWorld> p) { physics_ = std::move(p); }
+
+AudioLibrary* Engine::audioClips() {
+    if (!audioClips_) {
+        audioClips_ = std::make_shared<AudioLibrary>();
+        auto report = audioClips_->loadDirectory(std::filesystem::path(config_.assetsDir) / "sounds");
+        for (const auto& e : report.errors) log().error("sounds: {}", e);
+    }
+    return audioClips_.get();
+}
 
 // ---------------------------------------------------------------- objects
 

@@ -16,6 +16,7 @@
 namespace dl {
 
 class AudioBackend;
+class AudioLibrary;
 class Preferences;
 class PhysicsWorld;
 class SharedState;
@@ -52,6 +53,8 @@ public:
     void setPreferences(std::shared_ptr<Preferences> p);
     AudioBackend* audio() const { return audio_.get(); }
     void setAudio(std::shared_ptr<AudioBackend> a) { audio_ = std::move(a); }
+    // The game's sounds, rendered from config().assetsDir + "/sounds" on first use.
+    AudioLibrary* audioClips();
     PhysicsWorld* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsWorld> p);
     Services& services() { return *services_; }
@@ -178,6 +181,8 @@ private:
     std::unique_ptr<SharedState> shared_;
     std::unique_ptr<SceneManager> scenes_;
     std::shared_ptr<Preferences> prefs_;
+    // Before audio_, so it is freed after: voices point into its clips.
+    std::shared_ptr<AudioLibrary> audioClips_;
     std::shared_ptr<AudioBackend> audio_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Services> services_;

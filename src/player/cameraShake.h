@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace dl {
+
+// Shakes an object's local position for a while. Callers set the amount and
+// the duration, then enable it; it stays enabled once the shake is over.
+class cameraShake : public Component {
+public:
+    Ref<GameObject> camTransform; // the shaken object; this object when unset
+    float shakeDuration = 0.0f;   // seconds of shaking left
+    float shakeAmount = 0.7f;
+    float decreaseFactor = 1.0f;
+    Vec3 originalPos{0.0f};
+
+    // Restarts the shake: amount, duration, then enabled (re-reads the rest pose).
+    void shake(float amount, float duration);
+
+    void awake() override;
+    void onEnable() override;
+    void update() override;
+
+private:
+    GameObject* target() const;
+};
+
+} // namespace dl
