@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class BenchDir {
-public:
+  public:
     BenchDir() {
         std::random_device rd;
         path_ = fs::temp_directory_path() / ("dustline-bench-" + std::to_string(rd()));
@@ -28,7 +28,7 @@ public:
     }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -37,11 +37,13 @@ private:
 void fillProfile(dl::Preferences& p) {
     p.setInt(dl::key::cash, 12000);
     p.setInt(dl::key::levels, 6);
-    for (int level = 1; level <= 16; ++level) p.setString(dl::levelUnlockedKey(level), level <= 6 ? "true" : "false");
-    for (const auto& k : {dl::key::boosts, dl::key::helmets, dl::key::timers, dl::key::shields, dl::key::ammos,
-                          dl::key::missile, dl::key::Tickets})
+    for (int level = 1; level <= 16; ++level)
+        p.setString(dl::levelUnlockedKey(level), level <= 6 ? "true" : "false");
+    for (const auto& k : {dl::key::boosts, dl::key::helmets, dl::key::timers, dl::key::shields,
+                          dl::key::ammos, dl::key::missile, dl::key::Tickets})
         p.setInt(k, 3);
-    for (int i = 0; i < 60; ++i) p.setString("item" + std::to_string(i) + "Purchased", "true");
+    for (int i = 0; i < 60; ++i)
+        p.setString("item" + std::to_string(i) + "Purchased", "true");
     p.setFloat(dl::key::totalDistaneCovered, 12345.5f);
     p.flush();
 }
@@ -83,14 +85,16 @@ BENCHMARK(BM_StoreFlushSingleEntry)->Unit(benchmark::kMicrosecond)->UseRealTime(
 void BM_StoreReadEntry(benchmark::State& state) {
     BenchDir dir;
     auto store = openFilled(dir);
-    for (auto _ : state) benchmark::DoNotOptimize(store->getInt(dl::key::cash));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->getInt(dl::key::cash));
 }
 BENCHMARK(BM_StoreReadEntry);
 
 void BM_StoreReadFlag(benchmark::State& state) {
     BenchDir dir;
     auto store = openFilled(dir);
-    for (auto _ : state) benchmark::DoNotOptimize(dl::isTrue(*store, dl::key::level2Unlocked));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dl::isTrue(*store, dl::key::level2Unlocked));
 }
 BENCHMARK(BM_StoreReadFlag);
 
@@ -114,18 +118,19 @@ void BM_BareSqliteTransaction(benchmark::State& state) {
     const std::string pragmas =
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = " + std::to_string(state.range(1)) + ";";
     sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db,
-                 "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
+        nullptr, nullptr, nullptr);
     for (int i = 0; i < 100; ++i) {
         const std::string sql = "INSERT INTO entries VALUES ('filler" + std::to_string(i) + "', 2, 'true')";
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_stmt* upsert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT OR REPLACE INTO entries (key, kind, value) VALUES (?1, ?2, ?3)",
-                       -1, &upsert, nullptr);
-    const char* keys[] = {"cash", "leaderBoardScore", "singelLevelScore", "totalDistaneCovered", "level2Unlocked"};
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO entries (key, kind, value) VALUES (?1, ?2, ?3)", -1,
+                       &upsert, nullptr);
+    const char* keys[] = {"cash", "leaderBoardScore", "singelLevelScore", "totalDistaneCovered",
+                          "level2Unlocked"};
     const int rows = static_cast<int>(state.range(0));
     int n = 0;
     for (auto _ : state) {
@@ -138,7 +143,8 @@ void BM_BareSqliteTransaction(benchmark::State& state) {
             sqlite3_step(upsert);
             sqlite3_reset(upsert);
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("commit failed");
     }
     sqlite3_finalize(upsert);
     sqlite3_close(db);

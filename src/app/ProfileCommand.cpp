@@ -42,8 +42,8 @@ nlohmann::json entryJson(const Preferences::Entry& e) {
 
 } // namespace
 
-int runProfileCommand(const std::string& verb, const std::optional<std::string>& profileDir, std::ostream& out,
-                      std::ostream& err) {
+int runProfileCommand(const std::string& verb, const std::optional<std::string>& profileDir,
+                      std::ostream& out, std::ostream& err) {
     if (verb != "dump" && verb != "reset") {
         err << "dustline profile: unknown command \"" << verb << "\"; use dump or reset\n";
         return 2;
@@ -58,7 +58,8 @@ int runProfileCommand(const std::string& verb, const std::optional<std::string>&
 
     if (verb == "dump") {
         nlohmann::json all = nlohmann::json::array();
-        for (const auto& e : store.entries()) all.push_back(entryJson(e));
+        for (const auto& e : store.entries())
+            all.push_back(entryJson(e));
         // Strings are bytes the game wrote; never let one stop the dump.
         out << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         return 0;
@@ -70,7 +71,8 @@ int runProfileCommand(const std::string& verb, const std::optional<std::string>&
         return 1;
     }
     if (moved->empty()) out << "there was no profile to move aside\n";
-    for (const auto& p : *moved) out << "kept the old profile as " << p.string() << "\n";
+    for (const auto& p : *moved)
+        out << "kept the old profile as " << p.string() << "\n";
     out << "started a fresh profile in " << SqlitePreferences::databasePath(dir).string() << "\n";
     return 0;
 }

@@ -9,7 +9,7 @@ namespace dl {
 //   dump:  prints every entry as a JSON array of {"key", "kind", "value"}, sorted by key.
 //   reset: moves the profile and its backup aside (kept, never deleted) and starts a fresh one.
 // Returns the process exit code: 0 done, 1 the profile could not be opened or reset, 2 unknown verb.
-int runProfileCommand(const std::string& verb, const std::optional<std::string>& profileDir, std::ostream& out,
-                      std::ostream& err);
+int runProfileCommand(const std::string& verb, const std::optional<std::string>& profileDir,
+                      std::ostream& out, std::ostream& err);
 
 } // namespace dl

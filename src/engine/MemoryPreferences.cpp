@@ -35,15 +35,21 @@ std::string MemoryPreferences::getString(const std::string& key) const {
     return e ? e->s : std::string();
 }
 
-void MemoryPreferences::setInt(const std::string& key, int value) { slot(key, Kind::Int).i = value; }
+void MemoryPreferences::setInt(const std::string& key, int value) {
+    slot(key, Kind::Int).i = value;
+}
 
-void MemoryPreferences::setFloat(const std::string& key, float value) { slot(key, Kind::Float).f = value; }
+void MemoryPreferences::setFloat(const std::string& key, float value) {
+    slot(key, Kind::Float).f = value;
+}
 
 void MemoryPreferences::setString(const std::string& key, const std::string& value) {
     slot(key, Kind::String).s = value;
 }
 
-bool MemoryPreferences::hasKey(const std::string& key) const { return entries_.find(key) != entries_.end(); }
+bool MemoryPreferences::hasKey(const std::string& key) const {
+    return entries_.find(key) != entries_.end();
+}
 
 void MemoryPreferences::deleteKey(const std::string& key) {
     auto it = entries_.find(key);
@@ -58,7 +64,8 @@ bool MemoryPreferences::flush() {
 std::vector<Preferences::Entry> MemoryPreferences::entries() const {
     std::vector<Entry> out;
     out.reserve(entries_.size());
-    for (const auto& [key, e] : entries_) out.push_back(e);
+    for (const auto& [key, e] : entries_)
+        out.push_back(e);
     return out;
 }
 

@@ -8,7 +8,7 @@ namespace dl {
 // Preferences that live only as long as the object: for tests of logic that
 // does not care where the profile is stored.
 class MemoryPreferences : public Preferences {
-public:
+  public:
     int getInt(const std::string& key) const override;
     float getFloat(const std::string& key) const override;
     std::string getString(const std::string& key) const override;
@@ -24,7 +24,7 @@ public:
     // How often flush() was called, so tests can check that a grant commits.
     int flushCount() const { return flushCount_; }
 
-private:
+  private:
     const Entry* find(const std::string& key, Kind kind) const;
     Entry& slot(const std::string& key, Kind kind);
 

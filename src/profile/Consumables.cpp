@@ -40,7 +40,9 @@ int addConsumable(Preferences& prefs, const std::string& key, int delta) {
     return value;
 }
 
-int addConsumable(Preferences& prefs, Consumable c, int delta) { return addConsumable(prefs, consumableKey(c), delta); }
+int addConsumable(Preferences& prefs, Consumable c, int delta) {
+    return addConsumable(prefs, consumableKey(c), delta);
+}
 
 int grantConsumable(Preferences& prefs, Consumable c, int amount) {
     const int value = addConsumable(prefs, c, amount);

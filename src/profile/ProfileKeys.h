@@ -20,19 +20,19 @@ inline const std::string ammos = "ammos";
 inline const std::string missile = "missile";
 
 // Progress.
-inline const std::string levels = "levels"; // I, level to play next, 1..16
+inline const std::string levels = "levels";                 // I, level to play next, 1..16
 inline const std::string level1Unlocked = "level1Unlocked"; // S
 inline const std::string level2Unlocked = "level2Unlocked"; // S
 
 // Garage choices and purchases.
-inline const std::string bikeColor = "bikeColor";             // S
-inline const std::string shirtColor = "shirtColor";           // S
-inline const std::string batSelect = "batSelect";             // I
-inline const std::string batColor = "batColor";               // S
-inline const std::string pistolSelect = "pistolSelect";       // I, 2 = missile launcher
-inline const std::string shirt1Purchased = "shirt1Purchased"; // S
-inline const std::string yellowPurchased = "yellowPurchased"; // S
-inline const std::string pistolPurchased = "pistolPurchased"; // S
+inline const std::string bikeColor = "bikeColor";               // S
+inline const std::string shirtColor = "shirtColor";             // S
+inline const std::string batSelect = "batSelect";               // I
+inline const std::string batColor = "batColor";                 // S
+inline const std::string pistolSelect = "pistolSelect";         // I, 2 = missile launcher
+inline const std::string shirt1Purchased = "shirt1Purchased";   // S
+inline const std::string yellowPurchased = "yellowPurchased";   // S
+inline const std::string pistolPurchased = "pistolPurchased";   // S
 inline const std::string missilePurchased = "missilePurchased"; // S
 inline const std::string shotgunUnlocked = "shotgunUnlocked";   // S
 inline const std::string ownBikeCostume = "ownBikeCostume";     // I
@@ -44,27 +44,27 @@ inline const std::string givePurchaseReward = "givePurchaseReward";
 inline const std::string GetReward = "GetReward";
 
 // Scores and achievement counters.
-inline const std::string singelLevelScore = "singelLevelScore";       // I
-inline const std::string leaderBoardScore = "leaderBoardScore";       // I
-inline const std::string totalDistaneCovered = "totalDistaneCovered"; // F
+inline const std::string singelLevelScore = "singelLevelScore";                       // I
+inline const std::string leaderBoardScore = "leaderBoardScore";                       // I
+inline const std::string totalDistaneCovered = "totalDistaneCovered";                 // F
 inline const std::string totalOpponentCrashed = "totalOpponentCrashed";               // I
 inline const std::string OpponentCrashedUsingAxe = "OpponentCrashedUsingAxe";         // I
 inline const std::string OpponentCrashedUsingPistol = "OpponentCrashedUsingPistol";   // I
 inline const std::string OpponentCrashedUsingShotgun = "OpponentCrashedUsingShotgun"; // I
-inline const std::string fireStormDestroyed = "fireStormDestroyed"; // S
-inline const std::string boostTimerUsed = "boost/timerUsed";        // I
-inline const std::string shieldUsed = "shieldUsed";                 // I
-inline const std::string helmetUsed = "helmetUsed";                 // I
-inline const std::string ticketUsed = "ticketUsed";                 // I
-inline const std::string NoOfscorePosted = "NoOfscorePosted";       // I
-inline const std::string firstTime = "firstTime";                   // S
+inline const std::string fireStormDestroyed = "fireStormDestroyed";                   // S
+inline const std::string boostTimerUsed = "boost/timerUsed";                          // I
+inline const std::string shieldUsed = "shieldUsed";                                   // I
+inline const std::string helmetUsed = "helmetUsed";                                   // I
+inline const std::string ticketUsed = "ticketUsed";                                   // I
+inline const std::string NoOfscorePosted = "NoOfscorePosted";                         // I
+inline const std::string firstTime = "firstTime";                                     // S
 
 // Settings.
-inline const std::string hasRated = "hasRated";   // S
-inline const std::string tiltSpeed = "tiltSpeed"; // F
-inline const std::string SoundOff = "SoundOff";   // I, 1 = off
-inline const std::string MusicOff = "MusicOff";   // I, 1 = off
-inline const std::string SoundOn = "SoundOn";     // S, only ever read (compared with "True")
+inline const std::string hasRated = "hasRated";    // S
+inline const std::string tiltSpeed = "tiltSpeed";  // F
+inline const std::string SoundOff = "SoundOff";    // I, 1 = off
+inline const std::string MusicOff = "MusicOff";    // I, 1 = off
+inline const std::string SoundOn = "SoundOn";      // S, only ever read (compared with "True")
 inline const std::string privacyAccepted = "1001"; // I, 1 once the privacy agreement was accepted
 
 // Reward calendar (S).
@@ -95,7 +95,9 @@ inline const std::string falseValue = "false";
 namespace dl {
 
 // "level" + the decimal level number + "Unlocked", e.g. "level10Unlocked".
-inline std::string levelUnlockedKey(int level) { return "level" + std::to_string(level) + "Unlocked"; }
+inline std::string levelUnlockedKey(int level) {
+    return "level" + std::to_string(level) + "Unlocked";
+}
 
 // A garage item's purchase flag, e.g. "yellowPurchased".
 inline std::string purchasedKey(std::string_view item) {
@@ -105,14 +107,20 @@ inline std::string purchasedKey(std::string_view item) {
 }
 
 // "Day1Bonus" .. "Day4Bonus".
-inline std::string dayBonusKey(int day) { return "Day" + std::to_string(day) + "Bonus"; }
+inline std::string dayBonusKey(int day) {
+    return "Day" + std::to_string(day) + "Bonus";
+}
 
 // "day2Time" .. "day4Time".
-inline std::string dayTimeKey(int day) { return "day" + std::to_string(day) + "Time"; }
+inline std::string dayTimeKey(int day) {
+    return "day" + std::to_string(day) + "Time";
+}
 
 // A flag is set only when it holds exactly "true"; anything else, a missing
 // entry or one of another kind included, reads as not set.
-inline bool isTrue(const Preferences& prefs, const std::string& key) { return prefs.getString(key) == key::trueValue; }
+inline bool isTrue(const Preferences& prefs, const std::string& key) {
+    return prefs.getString(key) == key::trueValue;
+}
 
 inline void setFlag(Preferences& prefs, const std::string& key, bool value) {
     prefs.setString(key, value ? key::trueValue : key::falseValue);

@@ -16,8 +16,7 @@ void resetRider(RiderShared& r, int profileCash) {
     r.cash = profileCash;
 }
 
-template <class G>
-void reflectRider(TypeBuilder<G, SharedGroup>& b) {
+template <class G> void reflectRider(TypeBuilder<G, SharedGroup>& b) {
     b.field("startGame", &RiderShared::startGame)
         .field("isdead", &RiderShared::isdead)
         .field("timeover", &RiderShared::timeover)
@@ -28,8 +27,12 @@ void reflectRider(TypeBuilder<G, SharedGroup>& b) {
 
 } // namespace
 
-void RiderShared::resetAtRaceStart(int profileCash) { resetRider(*this, profileCash); }
-void RiderShared::resetAtRevival(int profileCash) { resetRider(*this, profileCash); }
+void RiderShared::resetAtRaceStart(int profileCash) {
+    resetRider(*this, profileCash);
+}
+void RiderShared::resetAtRevival(int profileCash) {
+    resetRider(*this, profileCash);
+}
 
 bool HeavyBikeTurnsShared::isShieldLevel(int level) {
     switch (level) {
@@ -80,7 +83,9 @@ void EndlessmodeGraphicsShared::resetOnLeaving(RaceExit exit) {
     if (exit == RaceExit::Restart) leaderBoardScore = 0;
 }
 
-void EndlessmodeGraphicsShared::resetAtRatingPrompt() { try_count = 0; }
+void EndlessmodeGraphicsShared::resetAtRatingPrompt() {
+    try_count = 0;
+}
 
 void TiltControlShared::resetAtRaceStart() {
     startTiltAfterCam = false;
@@ -136,11 +141,17 @@ DL_SHARED_GROUP(BikeSelectionShared, "bikeSelection") {
         .field("backFromLevel", &BikeSelectionShared::backFromLevel);
 }
 
-DL_SHARED_GROUP(HandleArrowShared, "handleArrow") { b.field("start", &HandleArrowShared::start); }
+DL_SHARED_GROUP(HandleArrowShared, "handleArrow") {
+    b.field("start", &HandleArrowShared::start);
+}
 
-DL_SHARED_GROUP(HeavyBikeTurnControlsShared, "heavyBikeTurnControls") { reflectRider(b); }
+DL_SHARED_GROUP(HeavyBikeTurnControlsShared, "heavyBikeTurnControls") {
+    reflectRider(b);
+}
 
-DL_SHARED_GROUP(TurnLevelcontrolsShared, "turnLevelcontrols") { reflectRider(b); }
+DL_SHARED_GROUP(TurnLevelcontrolsShared, "turnLevelcontrols") {
+    reflectRider(b);
+}
 
 DL_SHARED_GROUP(HeavyBikeTurnsShared, "heavyBikeTurns") {
     b.field("startRace", &HeavyBikeTurnsShared::startRace)
@@ -182,7 +193,9 @@ DL_SHARED_GROUP(PlayerHealthBarShared, "playerHealthBar") {
     b.field("Remainingdistance", &PlayerHealthBarShared::Remainingdistance);
 }
 
-DL_SHARED_GROUP(StartAnimationShared, "startAnimation") { b.field("counter", &StartAnimationShared::counter); }
+DL_SHARED_GROUP(StartAnimationShared, "startAnimation") {
+    b.field("counter", &StartAnimationShared::counter);
+}
 
 DL_SHARED_GROUP(PhycamViewsShared, "PhycamViews") {
     b.field("instance", &PhycamViewsShared::instance)

@@ -1,5 +1,5 @@
-#include "platform/TempProfileDir.h"
 #include "platform/desktop/DataDirectory.h"
+#include "platform/TempProfileDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 // Sets or clears an environment variable for the scope, then puts it back.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -27,7 +27,7 @@ public:
             ::unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -48,7 +48,8 @@ TEST(DataDirectory, OverrideThenXdgThenHome) {
         {"empty override is no override", std::string(), xdg.c_str(), tmp / "xdg" / "dustline"},
         {"xdg unset", std::nullopt, nullptr, tmp / "home" / ".local" / "share" / "dustline"},
         {"xdg empty", std::nullopt, "", tmp / "home" / ".local" / "share" / "dustline"},
-        {"xdg relative is ignored", std::nullopt, "relative/data", tmp / "home" / ".local" / "share" / "dustline"},
+        {"xdg relative is ignored", std::nullopt, "relative/data",
+         tmp / "home" / ".local" / "share" / "dustline"},
     };
     ScopedEnv homeEnv("HOME", home.c_str());
     for (const Case& c : cases) {

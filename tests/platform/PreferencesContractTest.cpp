@@ -20,10 +20,12 @@ struct StoreFactory {
 };
 
 const StoreFactory kStores[] = {
-    {"memory", [](const std::filesystem::path&) -> std::unique_ptr<Preferences> {
+    {"memory",
+     [](const std::filesystem::path&) -> std::unique_ptr<Preferences> {
          return std::make_unique<MemoryPreferences>();
      }},
-    {"sqlite", [](const std::filesystem::path& dir) -> std::unique_ptr<Preferences> {
+    {"sqlite",
+     [](const std::filesystem::path& dir) -> std::unique_ptr<Preferences> {
          auto opened = SqlitePreferences::open(dir);
          EXPECT_TRUE(opened) << opened.error->message;
          return std::move(opened.store);
@@ -31,7 +33,7 @@ const StoreFactory kStores[] = {
 };
 
 class PreferencesContract : public ::testing::TestWithParam<StoreFactory> {
-protected:
+  protected:
     void SetUp() override { prefs = GetParam().make(dir.path()); }
     test::TempProfileDir dir;
     std::unique_ptr<Preferences> prefs;

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <random>
 #include <spawn.h>
@@ -90,10 +90,13 @@ void collect(int fd, Round& r, std::string& pending) {
     }
 }
 
-bool waitForLine(int fd, std::string& pending, const std::string& line, int timeoutMs) {
+// Waits until the writer has reported a line starting with `prefix`.
+bool waitForLine(int fd, std::string& pending, const std::string& prefix, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (pending.find(line + "\n") == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto seen = [&] { return pending.rfind(prefix, 0) == 0 || pending.find("\n" + prefix) != std::string::npos; };
+    while (!seen()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
@@ -105,9 +108,14 @@ bool waitForLine(int fd, std::string& pending, const std::string& line, int time
     return true;
 }
 
-// Starts a writer on `dir`, lets it run for `delay` after it reported its
-// start, kills it with SIGKILL and returns what it reported.
-Round runAndKill(const std::filesystem::path& dir, std::chrono::microseconds delay) {
+// When the kill's random delay starts: at the writer's start (the kill may
+// land in the open, the backup refresh or the flushes) or after its first
+// flush returned (so it lands among the flushes however slow the machine).
+enum class KillAfter { Start, FirstFlush };
+
+// Starts a writer on `dir`, lets it run for `delay` after `from`, kills it
+// with SIGKILL and returns what it reported.
+Round runAndKill(const std::filesystem::path& dir, KillAfter from, std::chrono::microseconds delay) {
     Round r;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -119,10 +127,12 @@ Round runAndKill(const std::filesystem::path& dir, std::chrono::microseconds del
     posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
     env.push_back(std::string(kChildDirVar) + "=" + dir.string());
     std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
+    for (auto& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     char exe[] = "/proc/self/exe";
     char* argv[] = {exe, nullptr};
@@ -136,7 +146,8 @@ Round runAndKill(const std::filesystem::path& dir, std::chrono::microseconds del
         return r;
     }
     std::string pending;
-    if (!waitForLine(fds[0], pending, "S", 10000)) r.error = "E the writer did not start";
+    if (!waitForLine(fds[0], pending, from == KillAfter::Start ? "S" : "F ", 20000))
+        r.error = "E the writer did not get there";
     std::this_thread::sleep_for(delay);
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -175,8 +186,8 @@ TEST(SqliteDurability, KilledWritersNeverLoseAReturnedFlushOrLeaveAMix) {
     constexpr int kRounds = 60;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        // Somewhere between the start of the open and a few dozen flushes in.
-        const Round r = runAndKill(dir.path(), std::chrono::microseconds(rng() % 40000));
+        const KillAfter from = round % 3 == 0 ? KillAfter::Start : KillAfter::FirstFlush;
+        const Round r = runAndKill(dir.path(), from, std::chrono::microseconds(rng() % 30000));
         ASSERT_TRUE(r.error.empty()) << r.error;
         const int counter = checkCleanAndWhole(dir);
         EXPECT_GE(counter, std::max(previous, r.lastFlushed));
@@ -188,7 +199,7 @@ TEST(SqliteDurability, KilledWritersNeverLoseAReturnedFlushOrLeaveAMix) {
     std::printf("%d kills, %d during a flush, %d flushes committed in all\n", kRounds, roundsKilledMidFlush,
                 previous);
     // The kills did land among the flushes, not only before the first one.
-    EXPECT_GT(roundsWithProgress, kRounds / 4);
+    EXPECT_GE(roundsWithProgress, kRounds / 2);
     EXPECT_GT(roundsKilledMidFlush, 0);
 }
 
@@ -199,7 +210,7 @@ TEST(SqliteDurability, AWriterKilledWhileCreatingTheProfileLeavesNothingToRepair
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         test::TempProfileDir dir;
-        const Round r = runAndKill(dir.path(), std::chrono::microseconds(rng() % 8000));
+        const Round r = runAndKill(dir.path(), KillAfter::Start, std::chrono::microseconds(rng() % 8000));
         ASSERT_TRUE(r.error.empty()) << r.error;
         const int counter = checkCleanAndWhole(dir);
         EXPECT_GE(counter, std::max(0, r.lastFlushed));

@@ -1,5 +1,5 @@
-#include "platform/TempProfileDir.h"
 #include "platform/sqlite/SqlitePreferences.h"
+#include "platform/TempProfileDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -49,7 +49,9 @@ fs::path onlyFileWith(const TempProfileDir& dir, const std::string& fragment) {
     return found;
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 TEST(SqlitePreferences, FlushedEntriesSurviveAReopenWithKindAndExactValue) {
     TempProfileDir dir;
@@ -154,7 +156,8 @@ TEST(SqlitePreferences, ARefusedFlushKeepsEverythingPendingAndCommitsNothing) {
     EXPECT_EQ(store->getInt("cash"), 250);
 
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM entries WHERE key = 'cash'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM entries WHERE key = 'cash'", -1, &st, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(st, 0), 100);
     sqlite3_finalize(st);
@@ -201,7 +204,8 @@ void makeProfileWithBackup(const fs::path& dir) {
     {
         auto store = openStore(dir);
         store->setInt("cash", 500);
-        for (int i = 0; i < 200; ++i) store->setString("filler" + std::to_string(i), std::string(100, 'x'));
+        for (int i = 0; i < 200; ++i)
+            store->setString("filler" + std::to_string(i), std::string(100, 'x'));
         ASSERT_TRUE(store->flush());
     }
     openStore(dir);
@@ -217,14 +221,16 @@ const Damage kDamages[] = {
      [](const fs::path& db) {
          std::string bytes(fs::file_size(db), '\0');
          unsigned x = 12345;
-         for (char& c : bytes) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+         for (char& c : bytes)
+             c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
          writeFile(db, bytes);
      }},
     {"garbage_inside",
      [](const fs::path& db) {
          std::string bytes = readFile(db);
          ASSERT_GT(bytes.size(), 3 * 4096u);
-         for (std::size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+         for (std::size_t i = 4096; i < 3 * 4096; ++i)
+             bytes[i] = static_cast<char>(0xA5);
          writeFile(db, bytes);
      }},
     {"truncated_half", [](const fs::path& db) { fs::resize_file(db, fs::file_size(db) / 2); }},
@@ -233,7 +239,8 @@ const Damage kDamages[] = {
     {"other_program_database",
      [](const fs::path& db) {
          fs::remove(db);
-         sqlExec(db, "CREATE TABLE settings (name TEXT, value TEXT); INSERT INTO settings VALUES ('a', 'b');");
+         sqlExec(db,
+                 "CREATE TABLE settings (name TEXT, value TEXT); INSERT INTO settings VALUES ('a', 'b');");
      }},
     {"entries_of_another_layout",
      [](const fs::path& db) {
@@ -242,10 +249,12 @@ const Damage kDamages[] = {
                      "CREATE TABLE entries (key TEXT PRIMARY KEY, value TEXT);");
      }},
     {"newer_version", [](const fs::path& db) { sqlExec(db, "PRAGMA user_version = 7;"); }},
-    {"entry_of_unknown_kind", [](const fs::path& db) { sqlExec(db, "INSERT INTO entries VALUES ('x', 9, 1);"); }},
+    {"entry_of_unknown_kind",
+     [](const fs::path& db) { sqlExec(db, "INSERT INTO entries VALUES ('x', 9, 1);"); }},
     {"int_out_of_range",
      [](const fs::path& db) { sqlExec(db, "INSERT INTO entries VALUES ('x', 0, 4294967296);"); }},
-    {"float_stored_as_text", [](const fs::path& db) { sqlExec(db, "INSERT INTO entries VALUES ('x', 1, 'a');"); }},
+    {"float_stored_as_text",
+     [](const fs::path& db) { sqlExec(db, "INSERT INTO entries VALUES ('x', 1, 'a');"); }},
 };
 
 class DamagedProfile : public ::testing::TestWithParam<Damage> {};

@@ -9,7 +9,7 @@ namespace dl::test {
 // A fresh folder under the system temp directory, removed with its contents
 // when the test ends.
 class TempProfileDir {
-public:
+  public:
     TempProfileDir() {
         std::random_device rd;
         for (;;) {
@@ -35,7 +35,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

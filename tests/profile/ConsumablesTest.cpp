@@ -1,7 +1,7 @@
+#include "profile/Consumables.h"
 #include "engine/MemoryPreferences.h"
 #include "platform/TempProfileDir.h"
 #include "platform/sqlite/SqlitePreferences.h"
-#include "profile/Consumables.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,11 @@ namespace {
 
 TEST(Consumables, KeysAreTheProfileNames) {
     const std::pair<Consumable, const char*> cases[] = {
-        {Consumable::Boosts, "boosts"}, {Consumable::Helmets, "helmets"}, {Consumable::Timers, "timers"},
-        {Consumable::Shields, "shields"}, {Consumable::Ammos, "ammos"},   {Consumable::Missile, "missile"},
+        {Consumable::Boosts, "boosts"},   {Consumable::Helmets, "helmets"}, {Consumable::Timers, "timers"},
+        {Consumable::Shields, "shields"}, {Consumable::Ammos, "ammos"},     {Consumable::Missile, "missile"},
         {Consumable::Cash, "cash"},       {Consumable::Tickets, "Tickets"}};
-    for (const auto& [c, name] : cases) EXPECT_EQ(consumableKey(c), name);
+    for (const auto& [c, name] : cases)
+        EXPECT_EQ(consumableKey(c), name);
 }
 
 TEST(Consumables, ReadAddWriteSaturatesInsteadOfWrapping) {

@@ -1,5 +1,5 @@
-#include "engine/MemoryPreferences.h"
 #include "profile/ProfileKeys.h"
+#include "engine/MemoryPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@ namespace {
 TEST(ProfileKeys, LevelUnlockKeyIsLevelNumberUnlocked) {
     const std::pair<int, const char*> cases[] = {
         {1, "level1Unlocked"}, {2, "level2Unlocked"}, {10, "level10Unlocked"}, {16, "level16Unlocked"}};
-    for (const auto& [level, key] : cases) EXPECT_EQ(levelUnlockedKey(level), key);
+    for (const auto& [level, key] : cases)
+        EXPECT_EQ(levelUnlockedKey(level), key);
     EXPECT_EQ(levelUnlockedKey(1), key::level1Unlocked);
     EXPECT_EQ(levelUnlockedKey(2), key::level2Unlocked);
 }
@@ -40,8 +41,9 @@ TEST(ProfileKeys, OnlyTheExactStringTrueSetsAFlag) {
         const char* stored; // nullptr: missing
         bool set;
     };
-    const Case cases[] = {{"true", true},  {"True", false}, {"TRUE", false}, {"true ", false}, {" true", false},
-                          {"1", false},    {"yes", false},  {"false", false}, {"", false},     {nullptr, false}};
+    const Case cases[] = {{"true", true},   {"True", false}, {"TRUE", false}, {"true ", false},
+                          {" true", false}, {"1", false},    {"yes", false},  {"false", false},
+                          {"", false},      {nullptr, false}};
     for (const Case& c : cases) {
         MemoryPreferences prefs;
         if (c.stored) prefs.setString(key::hasRated, c.stored);

@@ -1,9 +1,9 @@
+#include "profile/RaceSharedState.h"
 #include "app/GameFactory.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "engine/SharedState.h"
-#include "profile/RaceSharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,8 @@ TEST(RaceSharedState, EveryFieldIsRegisteredUnderItsOwnerWithKindAndFirstValue) 
     // Nothing registered beyond the table, so no misspelt twin hides in a group.
     for (const std::string& owner : owners) {
         int listed = 0;
-        for (const FieldCase& c : kFields) listed += owner == c.owner;
+        for (const FieldCase& c : kFields)
+            listed += owner == c.owner;
         EXPECT_EQ(static_cast<int>(shared.groupType(owner)->fields.size()), listed) << owner;
     }
 }
@@ -214,7 +215,8 @@ TEST(RaceSharedState, ShieldLevelsStartShielded) {
     for (int level = 0; level <= 17; ++level) {
         HeavyBikeTurnsShared bike;
         bike.resetAtRaceStart(level);
-        const bool shielded = level == 7 || level == 8 || level == 11 || level == 12 || level == 15 || level == 16;
+        const bool shielded =
+            level == 7 || level == 8 || level == 11 || level == 12 || level == 15 || level == 16;
         EXPECT_EQ(bike.shieldOn, shielded) << level;
         EXPECT_EQ(bike.isShielded, shielded) << level;
     }
@@ -273,7 +275,8 @@ TEST(RaceSharedState, LeavingTheRaceClearsRevivalsAndRestartClearsTheLeaderboard
 TEST(RaceSharedState, FlyBysRotateOneTwoThreeOverTheRacesOfAProcess) {
     StartAnimationShared anim;
     const int expected[] = {1, 2, 3, 1, 2, 3, 1};
-    for (int e : expected) EXPECT_EQ(anim.advanceFlyBy(), e);
+    for (int e : expected)
+        EXPECT_EQ(anim.advanceFlyBy(), e);
 }
 
 TEST(RaceSharedState, WeaponSystemCreationSetsTargetsPanelsAndBoostBar) {

@@ -56,7 +56,9 @@ void report(const std::string& message) {
     std::fflush(stderr);
 }
 
-fs::path withSuffix(const fs::path& p, const char* suffix) { return fs::path(p.string() + suffix); }
+fs::path withSuffix(const fs::path& p, const char* suffix) {
+    return fs::path(p.string() + suffix);
+}
 
 void syncDirectory(const fs::path& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -84,7 +86,8 @@ std::string timestamp() {
 
 // Renames a database and its write-ahead log to "<stem>-<why>-<time>[-n]<ext>"
 // (and "...-wal"), so the pair still opens as one database.
-bool moveAside(const fs::path& file, const std::string& why, std::vector<fs::path>& moved, std::string& error) {
+bool moveAside(const fs::path& file, const std::string& why, std::vector<fs::path>& moved,
+               std::string& error) {
     const fs::path dir = file.parent_path();
     const std::string stem = file.stem().string();
     const std::string ext = file.extension().string();
@@ -126,7 +129,9 @@ bool moveAside(const fs::path& file, const std::string& why, std::vector<fs::pat
     return true;
 }
 
-std::string errorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string errorOf(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 bool exec(sqlite3* db, const char* sql, std::string& error) {
     char* msg = nullptr;
@@ -176,7 +181,7 @@ Verdict verdictFor(int rc) {
 }
 
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr); }
     ~Statement() { sqlite3_finalize(st_); }
     Statement(const Statement&) = delete;
@@ -186,7 +191,7 @@ public:
     int step() { return rc_ = sqlite3_step(st_); }
     sqlite3_stmt* get() const { return st_; }
 
-private:
+  private:
     sqlite3_stmt* st_ = nullptr;
     int rc_ = SQLITE_OK;
 };
@@ -206,7 +211,8 @@ bool queryInt(sqlite3* db, const char* sql, sqlite3_int64& out, int& rc) {
 }
 
 // Checks that the open database is an intact profile and reads every entry.
-Verdict checkAndLoad(sqlite3* db, std::map<std::string, Preferences::Entry, std::less<>>& out, std::string& reason) {
+Verdict checkAndLoad(sqlite3* db, std::map<std::string, Preferences::Entry, std::less<>>& out,
+                     std::string& reason) {
     out.clear();
     auto sqliteFailure = [&](int rc) {
         reason = errorOf(db);
@@ -322,7 +328,8 @@ bool copyDatabase(sqlite3* source, const fs::path& target, std::chrono::millisec
     const fs::path tmp = withSuffix(target, ".tmp");
     std::error_code ec;
     // Leftovers of an interrupted copy; the file they were copied from is intact.
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(withSuffix(tmp, suffix), ec);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        fs::remove(withSuffix(tmp, suffix), ec);
 
     int rc = SQLITE_OK;
     sqlite3* dest = openDatabase(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout, rc, error);
@@ -365,14 +372,15 @@ bool copyDatabase(sqlite3* source, const fs::path& target, std::chrono::millisec
 sqlite3* createProfile(const fs::path& path, std::chrono::milliseconds busyTimeout, std::string& error) {
     const fs::path tmp = withSuffix(path, ".tmp");
     std::error_code ec;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(withSuffix(tmp, suffix), ec);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        fs::remove(withSuffix(tmp, suffix), ec);
 
     int rc = SQLITE_OK;
     sqlite3* db = openDatabase(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout, rc, error);
     if (!db) return nullptr;
     const std::string init = "BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
-                             "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCreateEntries +
-                             "; COMMIT;";
+                             "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " +
+                             kCreateEntries + "; COMMIT;";
     bool ok = exec(db, init.c_str(), error);
     if (sqlite3_close(db) != SQLITE_OK && ok) {
         error = "cannot close " + tmp.string();
@@ -422,13 +430,21 @@ int acquireLock(const fs::path& path, std::chrono::milliseconds wait, bool& busy
     }
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 } // namespace
 
-fs::path SqlitePreferences::databasePath(const fs::path& dir) { return dir / "profile.db"; }
-fs::path SqlitePreferences::backupPath(const fs::path& dir) { return dir / "profile-backup.db"; }
-fs::path SqlitePreferences::lockPath(const fs::path& dir) { return dir / "profile.lock"; }
+fs::path SqlitePreferences::databasePath(const fs::path& dir) {
+    return dir / "profile.db";
+}
+fs::path SqlitePreferences::backupPath(const fs::path& dir) {
+    return dir / "profile-backup.db";
+}
+fs::path SqlitePreferences::lockPath(const fs::path& dir) {
+    return dir / "profile.lock";
+}
 
 SqlitePreferences::SqlitePreferences(fs::path dir, int lockFd, const ProfileStoreOptions& options)
     : dir_(std::move(dir)), lockFd_(lockFd), options_(options) {}
@@ -437,7 +453,8 @@ SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir) {
     return open(dir, ProfileStoreOptions{});
 }
 
-SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir, const ProfileStoreOptions& options) {
+SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir,
+                                                      const ProfileStoreOptions& options) {
     OpenResult result;
     auto fail = [&](ProfileOpenError::Code code, std::string message) {
         result.store.reset();
@@ -447,16 +464,20 @@ SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir, const
 
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return fail(ProfileOpenError::Code::Unusable, "cannot create the profile folder " + dir.string() + ": " + ec.message());
+    if (ec)
+        return fail(ProfileOpenError::Code::Unusable,
+                    "cannot create the profile folder " + dir.string() + ": " + ec.message());
 
     bool busy = false;
     std::string error;
     int fd = acquireLock(lockPath(dir), options.lockWait, busy, error);
     if (fd < 0) {
         if (busy)
-            return fail(ProfileOpenError::Code::Locked, "the profile in " + dir.string() +
-                                                            " is in use by another running Dustline; close it and try again");
-        return fail(ProfileOpenError::Code::Unusable, "cannot lock the profile in " + dir.string() + ": " + error);
+            return fail(ProfileOpenError::Code::Locked,
+                        "the profile in " + dir.string() +
+                            " is in use by another running Dustline; close it and try again");
+        return fail(ProfileOpenError::Code::Unusable,
+                    "cannot lock the profile in " + dir.string() + ": " + error);
     }
     // From here the store owns the lock and releases it on every way out.
     result.store.reset(new SqlitePreferences(dir, fd, options));
@@ -472,7 +493,8 @@ SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir, const
         Verdict verdict = Verdict::Ok;
         conn = openAndCheck(db, rw, options.busyTimeout, self.entries_, verdict, error);
         if (verdict == Verdict::Unavailable)
-            return fail(ProfileOpenError::Code::Unusable, "cannot read the profile " + db.string() + ": " + error);
+            return fail(ProfileOpenError::Code::Unusable,
+                        "cannot read the profile " + db.string() + ": " + error);
         if (verdict == Verdict::Damaged) {
             rec.reason = error;
             std::string moveError;
@@ -488,7 +510,8 @@ SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir, const
         std::string moveError;
         if (!moveAside(db, "orphan", rec.movedAside, moveError))
             return fail(ProfileOpenError::Code::Unusable, moveError);
-        report("the profile " + db.string() + " is missing; kept its journal as " + rec.movedAside.front().string());
+        report("the profile " + db.string() + " is missing; kept its journal as " +
+               rec.movedAside.front().string());
         restore = true;
     } else if (fs::exists(bak, ec)) {
         rec.reason = "the profile file is missing";
@@ -503,7 +526,8 @@ SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir, const
             std::string why;
             sqlite3* source = openAndCheck(bak, rw, options.busyTimeout, scratch, verdict, why);
             if (verdict == Verdict::Unavailable)
-                return fail(ProfileOpenError::Code::Unusable, "cannot read the profile backup " + bak.string() + ": " + why);
+                return fail(ProfileOpenError::Code::Unusable,
+                            "cannot read the profile backup " + bak.string() + ": " + why);
             if (source) {
                 std::string copyError;
                 bool copied = copyDatabase(source, db, options.busyTimeout, copyError);
@@ -529,11 +553,15 @@ SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir, const
     if (!conn && fs::exists(db, ec)) {
         Verdict verdict = Verdict::Ok;
         conn = openAndCheck(db, rw, options.busyTimeout, self.entries_, verdict, error);
-        if (!conn) return fail(ProfileOpenError::Code::Unusable, "cannot open the profile " + db.string() + ": " + error);
+        if (!conn)
+            return fail(ProfileOpenError::Code::Unusable,
+                        "cannot open the profile " + db.string() + ": " + error);
     }
     if (!conn) {
         conn = createProfile(db, options.busyTimeout, error);
-        if (!conn) return fail(ProfileOpenError::Code::Unusable, "cannot create the profile " + db.string() + ": " + error);
+        if (!conn)
+            return fail(ProfileOpenError::Code::Unusable,
+                        "cannot create the profile " + db.string() + ": " + error);
     }
     if (!self.attach(conn, error))
         return fail(ProfileOpenError::Code::Unusable, "cannot use the profile " + db.string() + ": " + error);
@@ -545,7 +573,8 @@ bool SqlitePreferences::attach(sqlite3* db, std::string& error) {
     db_ = db;
     // synchronous=FULL in WAL mode syncs the log at every commit: a flush that
     // returned is on disk. NORMAL would only sync at checkpoints.
-    if (!exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA cell_size_check = ON;", error)) {
+    if (!exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA cell_size_check = ON;",
+              error)) {
         detach();
         return false;
     }
@@ -647,7 +676,9 @@ void SqlitePreferences::setString(const std::string& key, const std::string& val
     slotForWrite(key, Kind::String)->s = value;
 }
 
-bool SqlitePreferences::hasKey(const std::string& key) const { return entries_.find(key) != entries_.end(); }
+bool SqlitePreferences::hasKey(const std::string& key) const {
+    return entries_.find(key) != entries_.end();
+}
 
 void SqlitePreferences::deleteKey(const std::string& key) {
     auto it = entries_.find(key);
@@ -659,7 +690,8 @@ void SqlitePreferences::deleteKey(const std::string& key) {
 bool SqlitePreferences::flush() {
     if (dirty_.empty()) return true;
     if (!db_) {
-        spdlog::error("profile flush failed: the profile is not open; {} entries stay pending", dirty_.size());
+        spdlog::error("profile flush failed: the profile is not open; {} entries stay pending",
+                      dirty_.size());
         return false;
     }
     std::string error;
@@ -716,7 +748,8 @@ bool SqlitePreferences::flush() {
 std::vector<Preferences::Entry> SqlitePreferences::entries() const {
     std::vector<Entry> out;
     out.reserve(entries_.size());
-    for (const auto& [key, e] : entries_) out.push_back(e);
+    for (const auto& [key, e] : entries_)
+        out.push_back(e);
     return out;
 }
 
@@ -737,7 +770,8 @@ std::optional<std::vector<fs::path>> SqlitePreferences::resetAside() {
     if (!moveAside(db, "reset", moved, error)) {
         report("cannot reset the profile: " + error);
         Verdict verdict = Verdict::Ok;
-        sqlite3* conn = openAndCheck(db, SQLITE_OPEN_READWRITE, options_.busyTimeout, entries_, verdict, error);
+        sqlite3* conn =
+            openAndCheck(db, SQLITE_OPEN_READWRITE, options_.busyTimeout, entries_, verdict, error);
         if (!conn || !attach(conn, error)) report("cannot reopen the profile " + db.string() + ": " + error);
         return std::nullopt;
     }

@@ -51,7 +51,7 @@ struct ProfileRecovery {
 //   profile.lock                held (flock) while a game has the profile open
 //   profile-<why>-<time>.db     profiles moved aside, never deleted
 class SqlitePreferences final : public Preferences {
-public:
+  public:
     struct OpenResult {
         std::unique_ptr<SqlitePreferences> store;
         std::optional<ProfileOpenError> error;
@@ -92,7 +92,7 @@ public:
     // stays in use).
     std::optional<std::vector<std::filesystem::path>> resetAside();
 
-private:
+  private:
     SqlitePreferences(std::filesystem::path dir, int lockFd, const ProfileStoreOptions& options);
 
     bool attach(sqlite3* db, std::string& error);
