@@ -125,8 +125,6 @@ public:
         }
     }
 
-    bool has(const json& obj, const char* key) const { return obj.contains(key); }
-
     float number(const json& obj, const char* key, const std::string& path, float def, double lo, double hi) const {
         if (!obj.contains(key)) return def;
         return numberValue(obj.at(key), join(path, key), lo, hi);
@@ -558,7 +556,7 @@ private:
     double rel_ = 0.0;
 };
 
-// tanh within 0.2% for |x| < 3 and exact saturation beyond: drive only needs the shape.
+// Close to tanh (within 3%) and flat past 3: saturation only needs the shape, and this is cheap.
 inline double softSat(double x) {
     if (x > 3.0) return 1.0;
     if (x < -3.0) return -1.0;
