@@ -2,6 +2,7 @@
 // The fields and operations both rider classes register; each class adds the
 // names where it differs.
 #include "engine/Reflection.h"
+#include "engine/WheelCollider.h"
 #include "player/RiderController.h"
 
 namespace dl {
