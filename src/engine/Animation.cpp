@@ -208,8 +208,9 @@ void Animation::startState(State& s) {
             if (b.bone != kNoBone) continue;
             Transform* t = transform().find(b.track->path);
             if (!t) continue;
+            // A dead part's memory may now hold this one: match live parts only.
             for (std::size_t bi = 0; bi < im.bones.size() && b.bone == kNoBone; ++bi)
-                if (im.bones[bi].transform == t) b.bone = std::uint32_t(bi);
+                if (im.bones[bi].object && im.bones[bi].transform == t) b.bone = std::uint32_t(bi);
             if (b.bone == kNoBone) {
                 b.bone = std::uint32_t(im.bones.size());
                 im.bones.push_back(BoundPart{Ref<GameObject>(t->gameObject()), t, {}, {}, {}});

@@ -166,7 +166,7 @@ AnimationClip AnimationClip::fromText(std::string_view text, std::string name, s
         p.fail("", std::string("not valid JSON: ") + e.what());
     }
     if (!root.is_object()) p.fail("", "a clip must be a JSON object");
-    p.onlyKeys(root, "", {"length", "wrapMode", "frameRate", "interpolation", "tracks", "events"});
+    p.onlyKeys(root, "", {"length", "wrapMode", "frameRate", "interpolation", "tracks", "events", "comment"});
 
     AnimationClip clip;
     clip.name_ = std::move(name);
@@ -211,7 +211,7 @@ AnimationClip AnimationClip::fromText(std::string_view text, std::string name, s
             std::string tf = "tracks[" + std::to_string(ti) + "]";
             const json& tj = tracks[ti];
             if (!tj.is_object()) p.fail(tf, "a track must be a JSON object");
-            p.onlyKeys(tj, tf, {"path", "interpolation", "keys"});
+            p.onlyKeys(tj, tf, {"path", "interpolation", "keys", "comment"});
             Track track;
             if (!tj.contains("path") || !tj["path"].is_string()) p.fail(tf + ".path", "expected a child path (a string)");
             track.path = tj["path"].get<std::string>();
@@ -263,7 +263,7 @@ AnimationClip AnimationClip::fromText(std::string_view text, std::string name, s
             std::string ef = "events[" + std::to_string(ei) + "]";
             const json& ej = events[ei];
             if (!ej.is_object()) p.fail(ef, "an event must be a JSON object");
-            p.onlyKeys(ej, ef, {"time", "frame", "operation", "arg"});
+            p.onlyKeys(ej, ef, {"time", "frame", "operation", "arg", "comment"});
             Event e;
             e.time = p.moment(ej, ef);
             if (!ej.contains("operation") || !ej["operation"].is_string() || ej["operation"].get<std::string>().empty())
