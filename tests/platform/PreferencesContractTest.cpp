@@ -32,6 +32,8 @@ const StoreFactory kStores[] = {
      }},
 };
 
+void PrintTo(const StoreFactory& f, std::ostream* os) { *os << f.name; }
+
 class PreferencesContract : public ::testing::TestWithParam<StoreFactory> {
   protected:
     void SetUp() override { prefs = GetParam().make(dir.path()); }

@@ -257,6 +257,8 @@ const Damage kDamages[] = {
      [](const fs::path& db) { sqlExec(db, "INSERT INTO entries VALUES ('x', 1, 'a');"); }},
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
 class DamagedProfile : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedProfile, IsMovedAsideAsItWasAndTheBackupRestored) {
