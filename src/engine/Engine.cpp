@@ -11,6 +11,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Services.h"
 #include "engine/SharedState.h"
+#include "engine/UiSystem.h"
 
 namespace dl {
 
@@ -20,6 +21,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Clock> clock)
       screenW_(config_.screenWidth), screenH_(config_.screenHeight) {
     if (!clock_) clock_ = std::make_unique<FixedClock>();
     scenes_ = std::make_unique<SceneManager>(*this);
+    ui_ = std::make_unique<UiSystem>(*this);
     components_.reserve(4096);
     pendingComponents_.reserve(1024);
     startQueue_.reserve(1024);
@@ -530,6 +532,8 @@ void Engine::frame() {
 
     input_.beginFrame();
     if (beforeFrame) beforeFrame(*this);
+    input_.updateActions();
+    ui_->processInput();
 
     if (time_.timeScale > 0.0f && time_.fixedDeltaTime > 0.0f) {
         accumulator_ += scaled;
@@ -557,6 +561,7 @@ void Engine::frame() {
     }
     mergePending();
     if (renderFrame) renderFrame(*this);
+    ui_->beginGui();
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
         if (c && c->started_ && c->enabled_ && !c->destroying_ && c->gameObject_->activeInHierarchy_) c->onGUI();

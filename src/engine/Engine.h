@@ -22,6 +22,7 @@ class PhysicsWorld;
 class SharedState;
 class SceneManager;
 class Services;
+class UiSystem;
 
 struct EngineConfig {
     std::string assetsDir;      // root holding scenes/, prefabs/, models/, ...
@@ -58,7 +59,12 @@ public:
     PhysicsWorld* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsWorld> p);
     Services& services() { return *services_; }
+    UiSystem& ui() { return *ui_; }
     const Clock& clock() const { return *clock_; }
+    // A windowed run swaps the fixed clock for the wall clock before its first frame.
+    void setClock(std::unique_ptr<Clock> clock) {
+        if (clock) clock_ = std::move(clock);
+    }
 
     int screenWidth() const { return screenW_; }
     int screenHeight() const { return screenH_; }
@@ -186,6 +192,7 @@ private:
     std::shared_ptr<AudioBackend> audio_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Services> services_;
+    std::unique_ptr<UiSystem> ui_;
     int screenW_;
     int screenH_;
     bool quit_ = false;

@@ -39,13 +39,66 @@ const char* keyName(Key key) {
 
 bool Input::holdButton(std::string_view name) const {
     for (const auto& h : holds_)
-        if (h.name == name) return h.held;
+        if (h.name == name) {
+            for (bool b : h.held)
+                if (b) return true;
+            return false;
+        }
     return false;
+}
+
+bool Input::holdButton(std::string_view name, HoldSource source) const {
+    for (const auto& h : holds_)
+        if (h.name == name) return h.held[std::size_t(source)];
+    return false;
+}
+
+const Input::ActionState* Input::actionState(std::string_view name) const {
+    int i = bindings_.find(name);
+    return (i >= 0 && std::size_t(i) < actions_.size()) ? &actions_[std::size_t(i)] : nullptr;
+}
+
+bool Input::action(std::string_view name) const {
+    const ActionState* a = actionState(name);
+    return a && a->pressed;
+}
+
+bool Input::actionHeld(std::string_view name) const {
+    const ActionState* a = actionState(name);
+    if (a && a->held) return true;
+    int i = bindings_.find(name);
+    return i >= 0 && bindings_.drivesHoldButton(i) && holdButton(name);
+}
+
+bool Input::actionReleased(std::string_view name) const {
+    const ActionState* a = actionState(name);
+    return a && a->released;
+}
+
+void Input::updateActions() {
+    const int n = bindings_.actionCount();
+    if (actions_.size() != std::size_t(n)) actions_.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ActionState& a = actions_[std::size_t(i)];
+        bool held = bindings_.active(i, *this);
+        a.pressed = held && !a.held;
+        a.released = !held && a.held;
+        a.held = held;
+        if (bindings_.drivesHoldButton(i)) setHoldButton(bindings_.actionName(i), held, HoldSource::Bindings);
+    }
+}
+
+void Input::setPadButton(PadButton b, bool held) {
+    auto i = std::size_t(b);
+    if (i >= padHeld_.size()) return;
+    if (held && !padHeld_[i]) padDown_[i] = true;
+    padHeld_[i] = held;
 }
 
 void Input::beginFrame() {
     down_.fill(false);
     up_.fill(false);
+    padDown_.fill(false);
     // Ended touches are reported for one frame only.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {
@@ -54,6 +107,11 @@ void Input::beginFrame() {
                    touches_.end());
     for (auto& t : touches_)
         if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
+    if (pointerUpPending_) {
+        pointerUpPending_ = false;
+        for (auto& t : touches_)
+            if (t.id == kMouseId) t.phase = TouchPhase::Ended;
+    }
 }
 
 void Input::setKey(Key k, bool held) {
@@ -79,29 +137,53 @@ void Input::addTouch(const Touch& t) {
     if (touches_.size() < kMaxTouches) touches_.push_back(t);
 }
 
-void Input::setHoldButton(std::string_view name, bool held) {
+void Input::setHoldButton(std::string_view name, bool held, HoldSource source) {
+    auto s = std::size_t(source);
+    if (s >= std::size_t(HoldSource::Count)) return;
     for (auto& h : holds_)
         if (h.name == name) {
-            h.held = held;
+            h.held[s] = held;
             return;
         }
-    holds_.push_back(Hold{std::string(name), held});
+    if (!held) return; // nothing to release; keeps the list to names ever held
+    Hold h;
+    h.name = std::string(name);
+    h.held[s] = true;
+    holds_.push_back(std::move(h));
 }
 
 void Input::clearHoldButtons() {
-    for (auto& h : holds_) h.held = false;
+    for (auto& h : holds_) h.held.fill(false);
+}
+
+void Input::clearHoldButtons(HoldSource source) {
+    for (auto& h : holds_) h.held[std::size_t(source)] = false;
 }
 
 void Input::setPointer(bool down, Vec2 pos) {
-    constexpr int kMouseId = 100;
+    pointerPresent_ = true;
+    pointerPos_ = pos;
+    Touch* mouse = nullptr;
+    for (auto& t : touches_)
+        if (t.id == kMouseId) mouse = &t;
     if (down) {
-        TouchPhase phase = pointerWasDown_ ? TouchPhase::Moved : TouchPhase::Began;
-        if (pointerWasDown_)
-            for (auto& t : touches_)
-                if (t.id == kMouseId && t.position == pos) phase = TouchPhase::Stationary;
-        addTouch(Touch{kMouseId, phase, pos});
+        pointerUpPending_ = false;
+        if (mouse && mouse->phase != TouchPhase::Ended && mouse->phase != TouchPhase::Canceled) {
+            // A press seen this frame stays a press, however far it moved since.
+            if (mouse->phase != TouchPhase::Began && mouse->position != pos) mouse->phase = TouchPhase::Moved;
+            mouse->position = pos;
+        } else {
+            addTouch(Touch{kMouseId, TouchPhase::Began, pos});
+        }
     } else if (pointerWasDown_) {
-        addTouch(Touch{kMouseId, TouchPhase::Ended, pos});
+        if (mouse && mouse->phase == TouchPhase::Began) {
+            // Pressed and released within one frame: the game sees the press
+            // now and the release next frame, so a quick click still counts.
+            mouse->position = pos;
+            pointerUpPending_ = true;
+        } else {
+            addTouch(Touch{kMouseId, TouchPhase::Ended, pos});
+        }
     }
     pointerWasDown_ = down;
 }

@@ -1,0 +1,22 @@
+#include "engine/HoldButton.h"
+
+#include "engine/Engine.h"
+#include "engine/Reflection.h"
+#include "engine/UiSystem.h"
+
+namespace dl {
+
+void HoldButton::onEnable() { engine().ui().addHoldButton(this); }
+
+void HoldButton::onDisable() {
+    held_ = false;
+    engine().ui().removeHoldButton(this);
+}
+
+DL_COMPONENT(HoldButton) {
+    b.field("buttonName", &HoldButton::buttonName)
+        .field("normalColor", &HoldButton::normalColor)
+        .field("pressedColor", &HoldButton::pressedColor);
+}
+
+} // namespace dl

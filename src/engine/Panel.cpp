@@ -1,0 +1,11 @@
+#include "engine/Panel.h"
+
+#include "engine/Reflection.h"
+
+namespace dl {
+
+DL_COMPONENT(Panel) {
+    b.field("color", &Panel::color).field("sprite", &Panel::sprite).field("raycastTarget", &Panel::raycastTarget);
+}
+
+} // namespace dl
