@@ -52,6 +52,17 @@ struct NameHash {
 
 long long positiveMod2(long long k) { return ((k % 2) + 2) % 2; }
 
+// eulerToQuat written out (Y * X * Z of half-angle rotations): sampling turns
+// one Euler triple per part per frame into a rotation, so this is the hot spot.
+Quat eulerDegreesToQuat(const Vec3& d) {
+    const float h = 0.5f * kDeg2Rad;
+    float sx = std::sin(d.x * h), cx = std::cos(d.x * h);
+    float sy = std::sin(d.y * h), cy = std::cos(d.y * h);
+    float sz = std::sin(d.z * h), cz = std::cos(d.z * h);
+    return Quat(cx * cy * cz + sx * sy * sz, sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
+                cx * cy * sz - sx * sy * cz);
+}
+
 } // namespace
 
 struct Animation::State {
@@ -495,6 +506,29 @@ void Animation::blend() {
         });
         im.orderDirty = false;
     }
+    // The common case, one clip at full weight, writes its samples straight through.
+    const State* only = nullptr;
+    int active = 0;
+    for (const State* s : im.order)
+        if (s->playing && s->weight > 0.0f) {
+            only = s;
+            ++active;
+        }
+    if (active == 1 && only->weight >= 1.0f) {
+        const float t = only->localTime();
+        for (const TrackBinding& bd : only->bindings) {
+            if (bd.bone == kNoBone) continue;
+            BoundPart& bone = im.bones[bd.bone];
+            if (!bone.object) continue;
+            const AnimationClip::Track& tr = *bd.track;
+            if (tr.position.animated()) bone.transform->setLocalPosition(tr.position.sample(t, tr.interpolation));
+            if (tr.rotation.animated())
+                bone.transform->setLocalRotation(eulerDegreesToQuat(tr.rotation.sample(t, tr.interpolation)));
+            if (tr.scale.animated()) bone.transform->setLocalScale(tr.scale.sample(t, tr.interpolation));
+        }
+        return;
+    }
+
     for (BoundPart& b : im.bones) {
         b.pos.reset();
         b.rot.reset();
@@ -534,7 +568,7 @@ void Animation::blend() {
                 }
                 if (tr.rotation.animated() && bone.rot.left > 0.0f) {
                     float w = s.weight * bone.rot.left / std::max(1.0f, bone.rot.layerW);
-                    Quat q = eulerToQuat(tr.rotation.sample(t, tr.interpolation));
+                    Quat q = eulerDegreesToQuat(tr.rotation.sample(t, tr.interpolation));
                     Vec4 v(q.x, q.y, q.z, q.w);
                     if (glm::dot(bone.rot.sum, v) < 0.0f) v = -v;
                     bone.rot.sum += v * w;
