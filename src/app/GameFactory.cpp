@@ -44,7 +44,10 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
         }
         engine->setPreferences(std::shared_ptr<Preferences>(std::move(opened.store)));
     }
-    engine->setAudio(std::make_shared<RecordingAudio>());
+    // The silent device keeps its own time so that one-shots end as they would aloud.
+    auto audio = std::make_shared<RecordingAudio>();
+    engine->setAudio(audio);
+    engine->afterFrame = [audio](Engine& e) { audio->advance(e.time().unscaledDeltaTime); };
     return engine;
 }
 

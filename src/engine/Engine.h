@@ -110,6 +110,7 @@ public:
     void frame();
 
     // Hooks the platform fills: input at the start of a frame, drawing at its end.
+    // afterFrame belongs to the game factory (it keeps the audio device's time).
     std::function<void(Engine&)> beforeFrame;
     std::function<void(Engine&)> renderFrame;
     std::function<void(Engine&)> afterFrame;
