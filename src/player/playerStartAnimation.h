@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace dl {
+
+// A fixed intro for a display bike: accelerate, a burst of nitro, then a drift with smoke.
+class playerStartAnimation : public Component {
+public:
+    std::string accelerate = "accelerate";
+    std::string drift = "drift";
+    Ref<GameObject> nitro, smoke, skid;
+
+    void start() override;
+
+    void driftNow();
+    void driftOver();
+
+private:
+    Routine intro();
+};
+
+} // namespace dl

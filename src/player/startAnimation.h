@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace dl {
+
+// The opening fly-by on "AnimationCamera": one of three 5.95 s camera paths,
+// rotating from race to race in one process; the player gets the controls
+// when it ends.
+class startAnimation : public Component {
+public:
+    static constexpr float kLength = 5.95f;
+    static constexpr float kChaseTilt = 20.3678f;
+
+    struct FlyBy {
+        Vec3 position;
+        Vec3 angles;
+        const char* clip;
+    };
+    // Indexed by counter - 1.
+    static const FlyBy& flyBy(int counter);
+
+    Ref<GameObject> MainCamera; // the chase camera object
+    Ref<GameObject> healthbar;
+    bool startCounter = true;
+
+    void start() override;
+
+    void startanimating();
+    void AnimationCompleted();
+    void turnThisOff();
+
+    int counter() const;
+};
+
+} // namespace dl

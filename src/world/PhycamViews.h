@@ -1,0 +1,84 @@
+#pragma once
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace dl {
+
+class camFollow;
+class heavyBikeTurnControls;
+class turnLevelcontrols;
+struct PhycamViewsShared;
+
+// The race camera's view manager: applies numbered views to the follower,
+// locks the camera on a finish view, returns to the chase view after crashes
+// and boosts, and runs the boost and slow-motion tints.
+class PhycamViews : public Component {
+public:
+    static constexpr float kChaseTilt = 20.3678f;
+    static constexpr float kSlowScale = 0.2f;
+    static constexpr float kSlowStep = 0.004f;
+    static constexpr float kSlowLength = 2.0f;
+
+    Ref<camFollow> script;
+    Ref<GameObject> player;      // the bike's camera point
+    Ref<GameObject> childPlayer; // the rider model
+    Ref<GameObject> parentBike;
+    Ref<GameObject> healthBar;   // the rivals' health bar
+    Ref<GameObject> leftCam, rightCam;
+    Ref<GameObject> leftbike, rightbike;
+    Ref<heavyBikeTurnControls> heavyBikeScript;
+    Ref<turnLevelcontrols> harleyBikescript;
+    int levelID = 1;
+
+    bool isdead = false;
+    bool crash = false;
+    bool levelClear = false;
+    bool boostOn = false;
+    bool isSlowed = false;
+    bool deathThroughFire = false;
+    int randomCameras = 0;
+    int level = 0;
+    float cameraSwitchTime = 6.0f;
+
+    Color currentBlendColor{0.0f};
+    Color blueColor{0.29f, 0.5f, 0.99f, 0.2f};
+    Color orangeColor{0.88f, 0.51f, 0.05f, 0.3f};
+    std::string t;
+
+    Ref<GameObject> timerBG, timerFG, timeSlowPanel;
+    Ref<GameObject> tiltPanel, heavyPanel, harleyPanel;
+    std::string cockpit, fatguyCockpit, tallguyCockpit;
+
+    void awake() override;
+    void start() override;
+    void lateUpdate() override;
+
+    void changeCamView();
+    void startCameras();
+    void slowDownCamera();
+    void adjustCam();
+    void oppoCrashCam();
+    void changeBack();
+    void showCockpitView();
+    void SlowMotion();
+    void SlowMotionCallBack();
+    void closeTimerBundle();
+
+    // Applies one view of the table; `view` is the number to apply.
+    void applyView(int view);
+    // Whether the tint is drawn this frame.
+    bool tintShown() const { return tintShown_; }
+
+private:
+    PhycamViewsShared& shared() const;
+    void mirrorRider();
+    void easeBack(float h, float d, float dLo, float dHi, float hLo, float hHi);
+    Routine cam11View();
+    bool tintShown_ = false;
+};
+
+} // namespace dl
