@@ -85,12 +85,11 @@ public:
     int levelScore() const;
     float riderZ() const;
 
-    // The mail link the feedback button opens, escaped for a mailto address.
-    static std::string feedbackMailLink(const std::string& address);
-    static std::string mailEscape(const std::string& text);
-
-    static const char* kFeedbackSubject;
-    static const char* kFeedbackBody;
+    static constexpr const char* kFeedbackSubject = "FEEDBACK/SUGGESTION";
+    static constexpr const char* kFeedbackBody = "Please Enter your message here\n\n\n\n________________";
+    // Settings (engine services) holding the addresses the prompts open.
+    static constexpr const char* kStorePageSetting = "storePageUrl";
+    static constexpr const char* kSupportEmailSetting = "supportEmail";
 
 private:
     enum class Exit { Restart, Menu, NextLevel };

@@ -1,0 +1,159 @@
+#include "platform/desktop/DesktopLinks.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/Log.h"
+
+extern char** environ;
+
+namespace dl {
+
+namespace {
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+void percent(std::string& out, unsigned char c) {
+    static const char* hex = "0123456789ABCDEF";
+    out += '%';
+    out += hex[c >> 4];
+    out += hex[c & 15];
+}
+
+bool safeUrlChar(unsigned char c) {
+    // Printable ASCII without space, quotes, backslash, angle brackets or backtick.
+    if (c <= 0x20 || c >= 0x7f) return false;
+    return c != '"' && c != '\'' && c != '\\' && c != '<' && c != '>' && c != '`';
+}
+
+} // namespace
+
+DesktopLinks::DesktopLinks(std::string opener, Launcher launcher)
+    : opener_(std::move(opener)), launcher_(std::move(launcher)) {}
+
+DesktopLinks::~DesktopLinks() { reap(); }
+
+bool DesktopLinks::allowedAddress(const std::string& url) {
+    for (unsigned char c : url)
+        if (!safeUrlChar(c)) return false;
+    if (startsWith(url, "https://")) {
+        // A host must follow the scheme.
+        std::size_t hostStart = 8;
+        std::size_t hostEnd = url.find_first_of("/?#", hostStart);
+        std::string host = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
+        if (host.empty() || host.find('@') != std::string::npos) return false;
+        return true;
+    }
+    if (startsWith(url, "mailto:")) return url.size() > 7;
+    return false;
+}
+
+std::string DesktopLinks::mailEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue; // the \n writes the pair
+        if (c == '\n' || c == '\r') {
+            out += "%0D%0A";
+        } else if (unreserved(c)) {
+            out += char(c);
+        } else {
+            percent(out, c);
+        }
+    }
+    return out;
+}
+
+bool DesktopLinks::plainMailAddress(const std::string& address) {
+    auto at = address.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 >= address.size()) return false;
+    if (address.find('@', at + 1) != std::string::npos) return false;
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(address[i]);
+        if (i == at) continue;
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '-' || (i < at && (c == '_' || c == '+'));
+        if (!ok) return false;
+    }
+    std::string domain = address.substr(at + 1);
+    return domain.find('.') != std::string::npos && domain.front() != '.' && domain.back() != '.' &&
+           domain.find("..") == std::string::npos;
+}
+
+std::string DesktopLinks::mailtoLink(const std::string& to, const std::string& subject, const std::string& body) {
+    if (!plainMailAddress(to)) return {};
+    return "mailto:" + to + "?subject=" + mailEscape(subject) + "&body=" + mailEscape(body);
+}
+
+bool DesktopLinks::spawn(const std::vector<std::string>& argv, std::vector<pid_t>* children) {
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) {
+        log().warn("cannot start {}: {}", argv[0], std::strerror(rc));
+        return false;
+    }
+    if (children) children->push_back(pid);
+    return true;
+}
+
+void DesktopLinks::reap() {
+    for (std::size_t i = 0; i < children_.size();) {
+        int status = 0;
+        pid_t r = waitpid(children_[i], &status, WNOHANG);
+        if (r == children_[i] || (r < 0 && errno == ECHILD)) {
+            children_[i] = children_.back();
+            children_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+bool DesktopLinks::openUrl(const std::string& url) {
+    reap();
+    if (!allowedAddress(url)) {
+        log().warn("refusing to open the address '{}': only https and mailto addresses are opened", url);
+        return false;
+    }
+    std::vector<std::string> argv = {opener_, url};
+    return launcher_ ? launcher_(argv) : spawn(argv, &children_);
+}
+
+bool DesktopLinks::composeMail(const std::string& to, const std::string& subject, const std::string& body) {
+    std::string link = mailtoLink(to, subject, body);
+    if (link.empty()) {
+        log().warn("refusing to write to '{}': not a plain mail address", to);
+        return false;
+    }
+    return openUrl(link);
+}
+
+bool DesktopLinks::launchApp(const std::string& packageId) {
+    log().info("no installed app '{}' can be started on this desktop", packageId);
+    return false;
+}
+
+bool DesktopLinks::openStorePage(const std::string& packageId) {
+    log().info("no store page for '{}' on this desktop", packageId);
+    return false;
+}
+
+void DesktopLinks::sendToBackground() {}
+
+void DesktopLinks::keepScreenAwake(bool on) { keepAwake_ = on; }
+
+} // namespace dl

@@ -1,0 +1,55 @@
+#pragma once
+// A headless game with the real race scene loaded at a chosen level and bike.
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace dl {
+class endlessmodeGraphics;
+class Preferences;
+class SharedState;
+struct RiderShared;
+}
+
+namespace dl::test {
+
+struct RaceOptions {
+    int level = 1;
+    int bike = 1;             // 1 heavy, 2 cruiser
+    std::uint64_t seed = 1;
+    int cash = 0;             // profile wallet before the race
+    std::string profileDir;   // a real SQLite profile there when set
+};
+
+class Race {
+public:
+    explicit Race(const RaceOptions& options = {});
+    ~Race();
+
+    Engine& engine() { return *engine_; }
+    Preferences& prefs();
+    SharedState& shared();
+    endlessmodeGraphics& manager();
+    // The player's bike root (tagged "Player").
+    GameObject& bike();
+    GameObject* find(const std::string& path) { return engine_->findPath(path); }
+    bool active(const std::string& path);
+
+    void frames(int n);
+    // Presses and releases a key over two frames, as a platform backend would.
+    void tapKey(Key k);
+    void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
+    // As the rider start routine and the opening fly-by leave things.
+    void startRacing();
+    // Puts the bike (and so the rider) at z.
+    void moveBikeTo(float z);
+    const std::string& gameMode();
+    RiderShared& rider();
+
+private:
+    std::unique_ptr<Engine> engine_;
+};
+
+} // namespace dl::test

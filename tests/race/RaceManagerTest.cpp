@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include "engine/AudioBackend.h"
+#include "engine/Input.h"
+#include "engine/Preferences.h"
+#include "engine/Reflection.h"
+#include "engine/SceneManager.h"
+#include "engine/Services.h"
+#include "engine/SharedState.h"
+#include "profile/ProfileKeys.h"
+#include "profile/RaceSharedState.h"
+#include "race/RaceFixture.h"
+#include "race/desertTrack.h"
+#include "race/endlessmodeGraphics.h"
+#include "engine/Text.h"
+#include "support/TestEngine.h"
+
+namespace dl {
+
+// Level 8's jeep until the traffic subsystem brings the real one.
+class TestJeep : public Component {
+public:
+    int health = 10;
+};
+DL_COMPONENT(TestJeep) { b.field("health", &TestJeep::health); }
+
+namespace {
+
+using test::Race;
+using test::RaceOptions;
+
+struct RecordingLinks : OsLinks {
+    std::vector<std::string> urls;
+    std::vector<std::string> mails;
+    bool openUrl(const std::string& url) override {
+        urls.push_back(url);
+        return true;
+    }
+    bool composeMail(const std::string& to, const std::string& subject, const std::string& body) override {
+        mails.push_back(to + "|" + subject + "|" + body);
+        return true;
+    }
+    bool launchApp(const std::string&) override { return false; }
+    bool openStorePage(const std::string&) override { return false; }
+    void sendToBackground() override {}
+    void keepScreenAwake(bool) override {}
+};
+
+TEST(RaceManager, DistanceRewardRoundsHalvesToEven) {
+    struct Case {
+        float z;
+        int reward;
+    };
+    const Case cases[] = {{-900, 0}, {100, 500}, {-899, 0},  {-897, 2},  {-895, 2},   {-893, 4},
+                          {-899.5f, 0}, {-898.8f, 1}, {-300, 300}, {750, 825}, {-1000, -50}, {-901, 0}};
+    for (const auto& c : cases) EXPECT_EQ(endlessmodeGraphics::distanceReward(c.z), c.reward) << c.z;
+}
+
+TEST(RaceManager, StartsIdleWithTheLevelsScreens) {
+    for (int level : {1, 7, 12, 13}) {
+        SCOPED_TRACE(level);
+        Race race({.level = level});
+        race.frames(1);
+        EXPECT_EQ(race.gameMode(), "Idle");
+        EXPECT_FLOAT_EQ(race.engine().time().timeScale, 1.0f);
+        EXPECT_FLOAT_EQ(race.engine().time().fixedDeltaTime, 0.02f);
+        auto& m = race.manager();
+        EXPECT_EQ(m.levelNumber, level);
+        EXPECT_EQ(race.active("graphics/gamePlay/shieldBtn"), level == 7 || level == 12);
+        EXPECT_TRUE(race.active("graphics/gamePlay"));
+        for (const char* hidden : {"pausePanel", "statsPanel", "gameOverPanel", "levelCompletePanel", "revivalScreen",
+                                   "loadingPanel", "warningBox", "rateUsPanel", "feedBackPanel"})
+            EXPECT_FALSE(race.active(std::string("graphics/") + hidden)) << hidden;
+        EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().instance.get(), &m);
+    }
+}
+
+TEST(RaceManager, GameOverWithNoEarningsStoresWalletPlusDistance) {
+    Race race({.level = 3, .cash = 1000});
+    race.startRacing();
+    race.moveBikeTo(100.0f);
+    race.frames(1);
+    race.manager().gameOverFtn();
+    EXPECT_EQ(race.gameMode(), "GameOver");
+    EXPECT_EQ(race.prefs().getInt(key::cash), 1500);
+    EXPECT_EQ(race.prefs().getInt(key::singelLevelScore), 500);
+    EXPECT_EQ(race.prefs().getInt(key::leaderBoardScore), 500);
+    EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().try_count, 1);
+    EXPECT_FLOAT_EQ(race.engine().time().timeScale, 0.0f);
+    EXPECT_TRUE(race.active("graphics/gameOverPanel"));
+    EXPECT_TRUE(race.active("graphics/statsPanel"));
+    EXPECT_FALSE(race.active("graphics/gamePlay"));
+    EXPECT_FALSE(race.active("graphics/warningBox")); // only level 8 offers the launcher
+    auto* text = race.find("graphics/statsPanel/frame/DistanceCash")->getComponent<Text>();
+    EXPECT_EQ(text->text, "500");
+    EXPECT_EQ(race.find("graphics/statsPanel/frame/distance")->getComponent<Text>()->text, "1.00 Km");
+}
+
+// Ways out of the race from the pause and the game-over screens: what the
+// profile and the shared state hold afterwards.
+TEST(RaceManager, WaysOutFromPauseAndGameOver) {
+    struct Case {
+        const char* from; // "pause" or "gameOver"
+        const char* exit; // restartFtn, menuFtn
+        int cash;
+        int leaderBoardProfile;
+        int leaderBoardShared;
+    };
+    // Wallet 1000, rider earned 200 on the bike (score 1200), reward 500 at z = 100.
+    const Case cases[] = {
+        {"pause", "restartFtn", 1700, 0, 0},
+        {"pause", "menuFtn", 1700, 0, 0},
+        {"gameOver", "restartFtn", 1200, 0, 0},
+        {"gameOver", "menuFtn", 1700, 0, 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.exit);
+        Race race({.level = 2, .cash = 1000});
+        race.startRacing();
+        race.prefs().setInt(key::helmetUsed, 4);
+        race.rider().score += 200;
+        race.shared().get<HeavyBikeTurnsShared>().score = 200;
+        race.moveBikeTo(100.0f);
+        race.frames(1);
+        auto& m = race.manager();
+        if (std::string(c.from) == "pause") {
+            m.Paused();
+            ASSERT_EQ(race.gameMode(), "Pause");
+            EXPECT_FLOAT_EQ(race.engine().time().timeScale, 0.0f);
+            EXPECT_TRUE(race.active("graphics/pausePanel"));
+            EXPECT_EQ(race.prefs().getInt(key::cash), 1200);
+        } else {
+            m.gameOverFtn();
+        }
+        const std::uint64_t loads = race.engine().scenes().loadCount();
+        ASSERT_TRUE(m.call(c.exit));
+        EXPECT_TRUE(race.active("graphics/loadingPanel"));
+        EXPECT_FLOAT_EQ(race.engine().time().timeScale, 1.0f);
+        EXPECT_EQ(race.prefs().getInt(key::cash), c.cash);
+        EXPECT_EQ(race.prefs().getInt(key::leaderBoardScore), c.leaderBoardProfile);
+        EXPECT_EQ(race.prefs().getInt(key::singelLevelScore), 700);
+        EXPECT_EQ(race.prefs().getInt(key::helmetUsed), 0);
+        EXPECT_NEAR(race.prefs().getFloat(key::totalDistaneCovered), 1000.0f, 1e-3f);
+        EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().leaderBoardScore, c.leaderBoardShared);
+        EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().reviveCounter, 0);
+        const bool menu = std::string(c.exit) == "menuFtn";
+        EXPECT_EQ(race.shared().get<BikeSelectionShared>().backToMode, menu);
+        EXPECT_FALSE(race.shared().get<BikeSelectionShared>().backFromLevel);
+        EXPECT_EQ(race.prefs().getInt(key::levels), 2);
+        // The level list does not exist yet: both ways load the race again.
+        race.frames(2);
+        EXPECT_EQ(race.engine().scenes().loadCount(), loads + 1);
+        EXPECT_EQ(race.engine().scenes().activeSceneName(), "desert");
+        EXPECT_EQ(race.gameMode(), "Idle");
+    }
+}
+
+TEST(RaceManager, PauseIsRefusedUntilTheRiderHasControl) {
+    Race race({.level = 1});
+    race.frames(2);
+    auto& m = race.manager();
+    m.Paused(); // before the race started
+    EXPECT_EQ(race.gameMode(), "Idle");
+    race.shared().get<HandleArrowShared>().start = true;
+    race.frames(1);
+    m.Paused(); // still in the opening fly-by
+    EXPECT_EQ(race.gameMode(), "Idle");
+    race.shared().get<TiltControlShared>().startTiltAfterCam = true;
+    race.shared().get<WeaponAIShared>().ammoBundleOpened = true;
+    m.Paused(); // an offer is open
+    EXPECT_EQ(race.gameMode(), "Idle");
+    race.shared().get<WeaponAIShared>().ammoBundleOpened = false;
+    race.rider().isdead = true;
+    race.frames(1);
+    m.Paused();
+    EXPECT_EQ(race.gameMode(), "Idle");
+    race.rider().isdead = false;
+    race.frames(1);
+
+    // The back key pauses and resumes.
+    race.tapKey(Key::Escape);
+    EXPECT_EQ(race.gameMode(), "Pause");
+    race.tapKey(Key::Escape);
+    EXPECT_EQ(race.gameMode(), "Idle");
+    EXPECT_FALSE(race.active("graphics/pausePanel"));
+
+    m.Paused();
+    m.resumeFtn();
+    EXPECT_EQ(race.gameMode(), "Idle");
+    EXPECT_FLOAT_EQ(race.engine().time().timeScale, 1.0f);
+    EXPECT_FALSE(race.active("graphics/statsPanel"));
+}
+
+TEST(RaceManager, CompletingLevelOneUnlocksOnlyLevelTwo) {
+    Race race({.level = 1, .cash = 1000});
+    race.startRacing();
+    race.shared().get<HeavyBikeTurnsShared>().score = 40;
+    race.moveBikeTo(-300.0f); // reward 300
+    race.frames(1);
+    race.manager().levelCompleteFtn();
+    EXPECT_EQ(race.prefs().getString(key::level2Unlocked), "true");
+    for (int n = 3; n <= 16; ++n) EXPECT_FALSE(race.prefs().hasKey(levelUnlockedKey(n))) << n;
+    EXPECT_EQ(race.prefs().getInt(key::cash), 1340);
+    EXPECT_EQ(race.prefs().getInt(key::singelLevelScore), 340);
+    EXPECT_TRUE(race.active("graphics/levelCompletePanel"));
+    EXPECT_TRUE(race.active("graphics/levelCompletePanel/frame/levelclearButtons"));
+    EXPECT_FALSE(race.active("graphics/levelCompletePanel/frame/comingSoonButton"));
+    EXPECT_FLOAT_EQ(race.engine().time().timeScale, 1.0f);
+    // The pay-out is made once.
+    race.manager().levelCompleteFtn();
+    EXPECT_EQ(race.prefs().getInt(key::cash), 1340);
+
+    race.manager().nextLevelFtn();
+    EXPECT_EQ(race.prefs().getInt(key::levels), 2);
+    EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().leaderBoardScore, 340);
+    EXPECT_TRUE(race.shared().get<BikeSelectionShared>().backFromLevel);
+    EXPECT_TRUE(race.shared().get<BikeSelectionShared>().backToMode);
+    race.frames(2);
+    EXPECT_EQ(race.manager().levelNumber, 2); // the race came back at the next level
+}
+
+TEST(RaceManager, CompletingLevelSixteenShowsComingSoonAndStaysThere) {
+    Race race({.level = 16});
+    race.startRacing();
+    race.manager().levelCompleteFtn();
+    EXPECT_EQ(race.prefs().getString(key::level2Unlocked), "true");
+    EXPECT_FALSE(race.prefs().hasKey("level17Unlocked"));
+    EXPECT_FALSE(race.active("graphics/levelCompletePanel/frame/levelclearButtons"));
+    EXPECT_TRUE(race.active("graphics/levelCompletePanel/frame/comingSoonButton"));
+    race.manager().nextLevelFtn();
+    EXPECT_EQ(race.prefs().getInt(key::levels), 16);
+}
+
+TEST(RaceManager, MiddleLevelUnlocksTheNext) {
+    Race race({.level = 15});
+    race.startRacing();
+    race.manager().levelCompleteFtn();
+    EXPECT_EQ(race.prefs().getString("level16Unlocked"), "true");
+    race.manager().nextLevelFtn();
+    EXPECT_EQ(race.prefs().getInt(key::levels), 16);
+}
+
+TEST(RaceManager, RatingPromptAfterMoreThanFiveRaces) {
+    Race race({.level = 4, .cash = 100});
+    auto links = std::make_shared<RecordingLinks>();
+    race.engine().services().links = links;
+    race.engine().services().settings["storePageUrl"] = "https://example.com/dustline";
+    race.startRacing();
+    race.shared().get<EndlessmodeGraphicsShared>().try_count = 5; // five races ended already
+    auto& m = race.manager();
+    m.levelCompleteFtn();
+    EXPECT_TRUE(race.active("graphics/rateUsPanel"));
+    EXPECT_FALSE(race.active("graphics/levelCompletePanel"));
+    EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().try_count, 0);
+    EXPECT_EQ(race.prefs().getInt(key::cash), 100); // nothing paid yet
+    EXPECT_FALSE(race.prefs().hasKey(key::level2Unlocked));
+
+    m.yesRate();
+    EXPECT_EQ(race.prefs().getString(key::hasRated), "true");
+    EXPECT_EQ(links->urls, std::vector<std::string>{"https://example.com/dustline"});
+    // Back from the store after three seconds of real time, even with the race frozen.
+    race.engine().time().timeScale = 0.0f;
+    race.frames(170);
+    EXPECT_FALSE(race.active("graphics/levelCompletePanel"));
+    race.frames(15);
+    EXPECT_TRUE(race.active("graphics/levelCompletePanel"));
+    EXPECT_FALSE(race.active("graphics/rateUsPanel"));
+    const int paid = race.prefs().getInt(key::cash);
+    EXPECT_EQ(paid, 100 + m.totalCoins);
+    race.frames(30);
+    EXPECT_EQ(race.prefs().getInt(key::cash), paid);
+    EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().try_count, 0);
+}
+
+TEST(RaceManager, DecliningTheRatingOffersFeedbackThenCompletes) {
+    Race race({.level = 4});
+    auto links = std::make_shared<RecordingLinks>();
+    race.engine().services().links = links;
+    race.engine().services().settings["supportEmail"] = "support@example.com";
+    race.startRacing();
+    race.shared().get<EndlessmodeGraphicsShared>().try_count = 9;
+    auto& m = race.manager();
+    m.levelCompleteFtn();
+    m.noRate();
+    EXPECT_FALSE(race.active("graphics/rateUsPanel"));
+    EXPECT_TRUE(race.active("graphics/feedBackPanel"));
+    m.EmailUs();
+    ASSERT_EQ(links->mails.size(), 1u);
+    EXPECT_EQ(links->mails[0],
+              "support@example.com|FEEDBACK/SUGGESTION|Please Enter your message here\n\n\n\n________________");
+    m.noFeedbackFtn();
+    EXPECT_FALSE(race.active("graphics/feedBackPanel"));
+    EXPECT_TRUE(race.active("graphics/levelCompletePanel"));
+    EXPECT_EQ(race.prefs().getString(key::level2Unlocked), "true");
+}
+
+TEST(RaceManager, PlayersWhoRatedAreNotAskedAgain) {
+    Race race({.level = 4});
+    race.prefs().setString(key::hasRated, "true");
+    race.startRacing();
+    race.shared().get<EndlessmodeGraphicsShared>().try_count = 7;
+    race.manager().levelCompleteFtn();
+    EXPECT_FALSE(race.active("graphics/rateUsPanel"));
+    EXPECT_TRUE(race.active("graphics/levelCompletePanel"));
+    EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().try_count, 8);
+}
+
+TEST(RaceManager, GameOversCountTowardsTheRatingPrompt) {
+    Race race({.level = 4});
+    race.startRacing();
+    for (int i = 0; i < 5; ++i) race.manager().gameOverFtn();
+    race.manager().levelCompleteFtn();
+    EXPECT_TRUE(race.active("graphics/rateUsPanel"));
+}
+
+TEST(RaceManager, FirstDeathGiftsHelmetsAndNoHelmetRestarts) {
+    Race race({.level = 2});
+    race.prefs().setInt(key::helmets, 0);
+    race.startRacing();
+    auto& m = race.manager();
+    m.revivePlayer();
+    EXPECT_EQ(race.prefs().getInt(key::helmets), 2);
+    EXPECT_TRUE(race.active("graphics/revivalScreen"));
+    EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().reviveCounter, 1);
+
+    race.prefs().setInt(key::helmets, 0);
+    const auto loads = race.engine().scenes().loadCount();
+    race.manager().revivePlayer();
+    EXPECT_EQ(race.prefs().getInt(key::helmets), 0);
+    race.frames(1);
+    EXPECT_EQ(race.engine().scenes().loadCount(), loads + 1); // the level restarted at once
+}
+
+TEST(RaceManager, MissileLauncherOfferAfterLosingLevelEight) {
+    for (int cash : {69999, 80000}) {
+        SCOPED_TRACE(cash);
+        Race race({.level = 8, .cash = cash});
+        race.startRacing();
+        race.manager().gameOverFtn();
+        ASSERT_TRUE(race.active("graphics/warningBox"));
+        const int wallet = race.prefs().getInt(key::cash);
+        race.manager().BuyMissileLauncher();
+        if (wallet < 70000) {
+            EXPECT_TRUE(race.active("graphics/warningBox/frame/notEnoughCash"));
+            EXPECT_EQ(race.prefs().getInt(key::cash), wallet);
+            EXPECT_FALSE(race.prefs().hasKey(key::missilePurchased));
+        } else {
+            EXPECT_FALSE(race.active("graphics/warningBox"));
+            EXPECT_EQ(race.prefs().getInt(key::cash), wallet - 70000);
+            EXPECT_EQ(race.prefs().getString(key::missilePurchased), "true");
+            EXPECT_EQ(race.prefs().getInt(key::pistolSelect), 2);
+        }
+    }
+    Race owned({.level = 8});
+    owned.prefs().setString(key::missilePurchased, "true");
+    owned.startRacing();
+    owned.manager().gameOverFtn();
+    EXPECT_FALSE(owned.active("graphics/warningBox"));
+}
+
+desertTrack& finishLine(Race& race) { return *race.bike().getComponent<desertTrack>(); }
+
+TEST(FinishLine, PlainLevelClearsThreeSecondsAfterTheMarker) {
+    Race race({.level = 1, .cash = 50});
+    race.startRacing();
+    EXPECT_FLOAT_EQ(race.find("finishLine")->transform().position().z, -300.0f);
+    race.moveBikeTo(-300.5f);
+    race.frames(1);
+    EXPECT_FALSE(finishLine(race).finished()); // 0.5 short counts as not there yet
+    race.moveBikeTo(-299.0f);
+    race.frames(1);
+    EXPECT_TRUE(finishLine(race).finished());
+    EXPECT_TRUE(race.shared().get<HeavyBikeTurnControlsShared>().levelClear);
+    EXPECT_TRUE(race.shared().get<TurnLevelcontrolsShared>().levelClear);
+    int view = race.shared().get<PhycamViewsShared>().counter;
+    EXPECT_TRUE(view == 15 || view == 19 || view == 20) << view;
+    race.seconds(2.9f);
+    EXPECT_EQ(race.gameMode(), "Idle");
+    race.seconds(0.2f);
+    EXPECT_EQ(race.gameMode(), "LevelComplete");
+    EXPECT_TRUE(race.active("graphics/levelCompletePanel"));
+}
+
+TEST(FinishLine, GoalLevelsDecideAtTheMarker) {
+    struct Case {
+        int level;
+        int remaining; // jeep health or cars still to hit
+        bool cleared;
+    };
+    const Case cases[] = {{8, 1, false}, {8, 0, true}, {13, 1, false}, {13, 0, true}, {14, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " with " + std::to_string(c.remaining));
+        Race race({.level = c.level});
+        race.startRacing();
+        if (c.level == 8) {
+            GameObject* jeep = race.engine().createObject("jeep");
+            jeep->addComponent<TestJeep>()->health = c.remaining;
+            finishLine(race).jeep = jeep;
+        } else {
+            race.shared().get<WeaponAIShared>().noOfCarsHit = c.remaining;
+        }
+        float finish = race.find("finishLine")->transform().position().z;
+        race.moveBikeTo(finish + 2.0f);
+        race.frames(1);
+        auto& heavy = race.shared().get<HeavyBikeTurnControlsShared>();
+        auto& cruiser = race.shared().get<TurnLevelcontrolsShared>();
+        EXPECT_EQ(heavy.levelClear, c.cleared);
+        EXPECT_EQ(cruiser.levelClear, c.cleared);
+        EXPECT_EQ(heavy.timeover, !c.cleared);
+        EXPECT_EQ(cruiser.timeover, !c.cleared);
+        race.seconds(2.6f);
+        EXPECT_EQ(race.gameMode(), "Idle");
+        race.seconds(0.2f);
+        EXPECT_EQ(race.gameMode(), c.cleared ? "LevelComplete" : "Idle");
+    }
+}
+
+TEST(FinishLine, AFinishTriggerEndsTheRaceOnce) {
+    Race race({.level = 5});
+    race.startRacing();
+    Collision hit;
+    GameObject* marker = race.find("finishLine");
+    hit.gameObject = marker;
+    finishLine(race).onTriggerEnter(hit);
+    EXPECT_TRUE(race.rider().levelClear);
+    race.rider().levelClear = false;
+    finishLine(race).onTriggerEnter(hit);
+    EXPECT_FALSE(race.rider().levelClear);
+}
+
+} // namespace
+} // namespace dl
