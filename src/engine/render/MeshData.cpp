@@ -34,7 +34,6 @@ void MeshData::append(const MeshData& other, const Mat4& m, const Color& tint) {
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     // A mirroring transform turns the winding inside out.
     bool mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
-    vertices.reserve(vertices.size() + other.vertices.size());
     for (const Vertex& v : other.vertices) {
         Vertex o = v;
         o.position = Vec3(m * Vec4(v.position, 1.0f));
@@ -42,7 +41,6 @@ void MeshData::append(const MeshData& other, const Mat4& m, const Color& tint) {
         o.color = packColor(unpackColor(v.color) * tint);
         vertices.push_back(o);
     }
-    indices.reserve(indices.size() + other.indices.size());
     for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
         std::uint32_t a = base + other.indices[i], b = base + other.indices[i + 1], c = base + other.indices[i + 2];
         if (mirrored) std::swap(b, c);
@@ -85,9 +83,10 @@ void addQuad(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std
     addTri(m, a, c, d);
 }
 
-// A flat face of four corners given counter-clockwise around its normal.
-void addFace(MeshData& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
-    Vec3 n = normalizedOrZero(glm::cross(b - a, c - a));
+// A flat face of four corners in order around it, facing `n`; finish() turns
+// the triangles to match.
+void addFace(MeshData& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& outward) {
+    Vec3 n = normalizedOrZero(outward);
     std::uint32_t i0 = addVertex(m, a, n, {0, 1});
     std::uint32_t i1 = addVertex(m, b, n, {1, 1});
     std::uint32_t i2 = addVertex(m, c, n, {1, 0});
@@ -95,8 +94,8 @@ void addFace(MeshData& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec
     addQuad(m, i0, i1, i2, i3);
 }
 
-void addFlatTri(MeshData& m, const Vec3& a, const Vec3& b, const Vec3& c) {
-    Vec3 n = normalizedOrZero(glm::cross(b - a, c - a));
+void addFlatTri(MeshData& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& outward) {
+    Vec3 n = normalizedOrZero(outward);
     addTri(m, addVertex(m, a, n, {0, 1}), addVertex(m, b, n, {1, 1}), addVertex(m, c, n, {0.5f, 0}));
 }
 
@@ -152,15 +151,15 @@ void finish(MeshData& m) {
 MeshData MeshData::box() {
     MeshData m;
     const float h = 0.5f;
-    // Each face: corners counter-clockwise seen from outside.
     Vec3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
                  {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
-    addFace(m, p[1], p[5], p[6], p[2]); // +x
-    addFace(m, p[4], p[0], p[3], p[7]); // -x
-    addFace(m, p[3], p[2], p[6], p[7]); // +y
-    addFace(m, p[4], p[5], p[1], p[0]); // -y
-    addFace(m, p[5], p[4], p[7], p[6]); // +z
-    addFace(m, p[0], p[1], p[2], p[3]); // -z
+    // Corners bottom-left, bottom-right, top-right, top-left as seen from outside.
+    addFace(m, p[1], p[5], p[6], p[2], {1, 0, 0});
+    addFace(m, p[4], p[0], p[3], p[7], {-1, 0, 0});
+    addFace(m, p[7], p[6], p[2], p[3], {0, 1, 0});
+    addFace(m, p[0], p[1], p[5], p[4], {0, -1, 0});
+    addFace(m, p[5], p[4], p[7], p[6], {0, 0, 1});
+    addFace(m, p[0], p[1], p[2], p[3], {0, 0, -1});
     finish(m);
     return m;
 }
@@ -222,11 +221,11 @@ MeshData MeshData::wedge() {
     const float h = 0.5f;
     Vec3 b0{-h, -h, -h}, b1{h, -h, -h}, b2{h, -h, h}, b3{-h, -h, h};
     Vec3 t2{h, h, h}, t3{-h, h, h};
-    addFace(m, b3, b2, b1, b0);             // bottom
-    addFace(m, b2, b3, t3, t2);             // back wall
-    addFace(m, b0, b1, t2, t3);             // slope
-    addFlatTri(m, b1, b2, t2);              // +x side
-    addFlatTri(m, b3, b0, t3);              // -x side
+    addFace(m, b0, b1, b2, b3, {0, -1, 0});  // bottom
+    addFace(m, b2, b3, t3, t2, {0, 0, 1});   // back wall
+    addFace(m, b0, b1, t2, t3, {0, 1, -1});  // slope
+    addFlatTri(m, b1, b2, t2, {1, 0, 0});    // +x side
+    addFlatTri(m, b3, b0, t3, {-1, 0, 0});   // -x side
     finish(m);
     return m;
 }
@@ -234,7 +233,7 @@ MeshData MeshData::wedge() {
 MeshData MeshData::plane() {
     MeshData m;
     const float h = 0.5f;
-    addFace(m, {-h, 0, h}, {h, 0, h}, {h, 0, -h}, {-h, 0, -h});
+    addFace(m, {-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}, {0, 1, 0});
     finish(m);
     return m;
 }
@@ -243,8 +242,7 @@ MeshData MeshData::quad() {
     // Faces -z, towards a camera that looks along +z.
     MeshData m;
     const float h = 0.5f;
-    addFace(m, {-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0});
-    for (Vertex& v : m.vertices) v.normal = Vec3(0, 0, -1);
+    addFace(m, {-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, {0, 0, -1});
     finish(m);
     return m;
 }

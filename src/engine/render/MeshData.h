@@ -40,15 +40,16 @@ struct MeshData {
     void setColor(const Color& c);
 
     // Unit primitives, centred on the origin (see docs/model-format.md for sizes).
+    // Kept coarse: a software rasteriser shades every vertex on the main thread.
     static MeshData box();
-    static MeshData cylinder(int segments = 14);
-    static MeshData cone(int segments = 14);
-    static MeshData sphere(int segments = 14, int rings = 9);
-    static MeshData capsule(int segments = 14, int rings = 8);
+    static MeshData cylinder(int segments = 10);
+    static MeshData cone(int segments = 10);
+    static MeshData sphere(int segments = 10, int rings = 7);
+    static MeshData capsule(int segments = 10, int rings = 6);
     static MeshData wedge();
     static MeshData plane();
     static MeshData quad();
-    static MeshData torus(int segments = 18, int sides = 8);
+    static MeshData torus(int segments = 14, int sides = 6);
     static MeshData rock(std::uint32_t seed = 1);
 
     // The primitive of that name; false (and `out` untouched) when unknown.

@@ -5,15 +5,19 @@
 namespace dl {
 
 struct CameraPass {
+    Mat4 view{1.0f};
     Mat4 viewProj{1.0f};
     Vec3 position{0.0f};
     Vec3 right{1, 0, 0};
     Vec3 up{0, 1, 0};
     Vec4 planes[6];
     std::uint32_t cullingMask = 0xffffffffu;
+    float maxDistance = 1e30f; // past the far plane or fully fogged
 
     void extractPlanes();
     bool sphereVisible(const Vec3& c, float r) const {
+        Vec3 d = c - position;
+        if (glm::dot(d, d) > (maxDistance + r) * (maxDistance + r)) return false;
         for (const Vec4& p : planes)
             if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
         return true;

@@ -13,7 +13,7 @@ namespace dl {
 
 namespace {
 
-const char* kSceneVs = R"(#version 330 core
+const char* kSceneVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -25,13 +25,13 @@ layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iFlags;
 uniform mat4 uViewProj;
-uniform vec3 uCamPos;
 uniform vec3 uLightDir;
 uniform vec3 uLight;
 uniform vec3 uAmbient;
+uniform mat4 uView;
 out vec2 vUv;
 out vec4 vColor;
-out vec3 vWorld;
+out float vDepth;
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 w = M * vec4(aPos, 1.0);
@@ -42,29 +42,28 @@ void main() {
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 lit = uAmbient * (0.8 + 0.2 * n.y) + uLight * diffuse;
     vColor = vec4(base.rgb * mix(lit, vec3(1.0), iFlags.y), base.a);
-    vWorld = w.xyz;
+    // View depth interpolates exactly across big triangles, so fog stays per pixel.
+    vDepth = -(uView * w).z;
     vUv = aUv * iFlags.zw;
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kSceneFs = R"(#version 330 core
+const char* kSceneFs = R"(
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
+in float vDepth;
 uniform sampler2D uTex;
-uniform float uHasTex;
 uniform vec3 uFogColor;
-uniform vec3 uCamPos;
-uniform vec3 uFog;
+uniform vec3 uFog; // start, 1 / (end - start), on
 out vec4 oColor;
 void main() {
     vec4 c = vColor;
-    if (uHasTex > 0.5) c *= texture(uTex, vUv);
-    // Per pixel: the ground is a few huge triangles.
-    float fog = 1.0;
-    if (uFog.z > 0.5) fog = clamp((uFog.y - length(vWorld - uCamPos)) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    oColor = vec4(mix(uFogColor, c.rgb, fog), c.a);
+#ifdef TEXTURED
+    c *= texture(uTex, vUv);
+#endif
+    float fog = clamp(1.0 - (vDepth - uFog.x) * uFog.y, 0.0, 1.0);
+    oColor = vec4(mix(uFogColor, c.rgb, mix(1.0, fog, uFog.z)), c.a);
 }
 )";
 
@@ -103,16 +102,22 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(std::string& error) {
-    if (!scene_.build("scene", kSceneVs, kSceneFs, error)) return false;
-    uViewProj_ = scene_.uniform("uViewProj");
-    uCamPos_ = scene_.uniform("uCamPos");
-    uLightDir_ = scene_.uniform("uLightDir");
-    uLight_ = scene_.uniform("uLight");
-    uAmbient_ = scene_.uniform("uAmbient");
-    uFog_ = scene_.uniform("uFog");
-    uFogColor_ = scene_.uniform("uFogColor");
-    uTex_ = scene_.uniform("uTex");
-    uHasTex_ = scene_.uniform("uHasTex");
+    // Two variants: a branch around the texture fetch costs a software
+    // rasteriser as much as the fetch itself.
+    for (int t = 0; t < 2; ++t) {
+        SceneProgram& p = scene_[t];
+        std::string head = std::string("#version 330 core\n") + (t ? "#define TEXTURED\n" : "");
+        std::string vs = head + kSceneVs, fs = head + kSceneFs;
+        if (!p.shader.build(t ? "scene (textured)" : "scene", vs.c_str(), fs.c_str(), error)) return false;
+        p.uViewProj = p.shader.uniform("uViewProj");
+        p.uView = p.shader.uniform("uView");
+        p.uLightDir = p.shader.uniform("uLightDir");
+        p.uLight = p.shader.uniform("uLight");
+        p.uAmbient = p.shader.uniform("uAmbient");
+        p.uFog = p.shader.uniform("uFog");
+        p.uFogColor = p.shader.uniform("uFogColor");
+        p.uTex = p.shader.uniform("uTex");
+    }
     if (!effects_.init(error) || !post_.init(error)) return false;
     std::string uiError;
     if (!ui_.init(uiError)) {
@@ -144,7 +149,11 @@ void GlRenderer::buildStaticBatches(const RenderFrame& frame) {
 
 void GlRenderer::bindTexture(int textureId) {
     GLuint tex = textures_ ? textureCache_.get(*textures_, textureId) : 0;
-    glUniform1f(uHasTex_, tex ? 1.0f : 0.0f);
+    int want = tex ? 1 : 0;
+    if (want != currentProgram_) {
+        scene_[want].shader.use();
+        currentProgram_ = want;
+    }
     if (tex) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -152,17 +161,21 @@ void GlRenderer::bindTexture(int textureId) {
 }
 
 void GlRenderer::setSceneUniforms(const RenderFrame& frame, const CameraPass& pass) {
-    scene_.use();
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &pass.viewProj[0][0]);
-    glUniform3fv(uCamPos_, 1, &pass.position[0]);
     Vec3 dir = normalizedOrZero(frame.light.direction);
-    glUniform3fv(uLightDir_, 1, &dir[0]);
     Vec3 light = Vec3(frame.light.color) * frame.light.intensity;
-    glUniform3fv(uLight_, 1, &light[0]);
-    glUniform3f(uAmbient_, frame.ambient.x, frame.ambient.y, frame.ambient.z);
-    glUniform3f(uFog_, frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.0f : 0.0f);
-    glUniform3f(uFogColor_, frame.fog.color.x, frame.fog.color.y, frame.fog.color.z);
-    glUniform1i(uTex_, 0);
+    float span = std::max(frame.fog.end - frame.fog.start, 1e-3f);
+    for (SceneProgram& p : scene_) {
+        p.shader.use();
+        glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, &pass.viewProj[0][0]);
+        glUniformMatrix4fv(p.uView, 1, GL_FALSE, &pass.view[0][0]);
+        glUniform3fv(p.uLightDir, 1, &dir[0]);
+        glUniform3fv(p.uLight, 1, &light[0]);
+        glUniform3f(p.uAmbient, frame.ambient.x, frame.ambient.y, frame.ambient.z);
+        glUniform3f(p.uFog, frame.fog.start, 1.0f / span, frame.fog.enabled ? 1.0f : 0.0f);
+        glUniform3f(p.uFogColor, frame.fog.color.x, frame.fog.color.y, frame.fog.color.z);
+        glUniform1i(p.uTex, 0);
+    }
+    currentProgram_ = 1;
 }
 
 void GlRenderer::collectDynamic(const RenderFrame& frame, const CameraPass& pass) {
@@ -285,13 +298,15 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     glDisable(GL_SCISSOR_TEST);
 
     CameraPass pass;
-    Mat4 view = viewMatrix(cam);
-    pass.viewProj = projectionMatrix(cam, float(vw) / float(vh)) * view;
+    pass.view = viewMatrix(cam);
+    pass.viewProj = projectionMatrix(cam, float(vw) / float(vh)) * pass.view;
     pass.position = cam.position;
     Quat q = glm::normalize(cam.rotation);
     pass.right = q * Vec3(1, 0, 0);
     pass.up = q * Vec3(0, 1, 0);
     pass.cullingMask = cam.cullingMask;
+    // Whatever lies wholly in the fog shows only fog colour: skip it.
+    pass.maxDistance = frame.fog.enabled && frame.fog.end > 0.0f ? std::min(cam.farClip, frame.fog.end) : cam.farClip;
     pass.extractPlanes();
 
     glEnable(GL_DEPTH_TEST);
@@ -304,8 +319,9 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
 
     collectDynamic(frame, pass);
     setSceneUniforms(frame, pass);
-    drawStatic(pass, false);
+    // Moving things are mostly near the camera: drawn first, they hide the most.
     drawGroups(false);
+    drawStatic(pass, false);
 
     effects_.build(frame, pass);
     glDepthMask(GL_FALSE);

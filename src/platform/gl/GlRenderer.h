@@ -56,9 +56,13 @@ private:
     void drawStatic(const CameraPass& pass, bool transparent);
     void bindTexture(int textureId);
 
-    GlShader scene_;
-    GLint uViewProj_ = -1, uCamPos_ = -1, uLightDir_ = -1, uLight_ = -1, uAmbient_ = -1, uFog_ = -1,
-          uFogColor_ = -1, uTex_ = -1, uHasTex_ = -1;
+    struct SceneProgram {
+        GlShader shader;
+        GLint uViewProj = -1, uView = -1, uLightDir = -1, uLight = -1, uAmbient = -1, uFog = -1, uFogColor = -1,
+              uTex = -1;
+    };
+    SceneProgram scene_[2]; // flat, textured
+    int currentProgram_ = -1;
     GLuint instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;
     GlMeshCache meshCache_;

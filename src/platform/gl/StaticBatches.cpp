@@ -60,6 +60,11 @@ void StaticBatches::build(const RenderFrame& frame, const MeshLibrary& meshes) {
         uploadMesh(merged, b.mesh);
         batches_.push_back(b);
     }
+    // Small things first, the ground last: what is drawn early hides ground
+    // pixels before they are shaded.
+    std::stable_sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
+        return a.mesh.radius < b.mesh.radius;
+    });
     present_.assign(ranges_.size(), 0);
 }
 

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/TextureLibrary.h"
+
+namespace dl {
+namespace {
+
+const std::string kAssets = std::string(DUSTLINE_SOURCE_DIR) + "/assets";
+
+TextureData make(const char* json) {
+    TextureData t;
+    std::string err;
+    EXPECT_TRUE(TextureLibrary::generate(nlohmann::json::parse(json), t, err)) << err;
+    return t;
+}
+
+TEST(TextureLibrary, ShippedTexturesIncludeOutfitsPaintsAndGround) {
+    TextureLibrary lib;
+    std::string err;
+    ASSERT_TRUE(lib.loadDirectory(kAssets + "/textures", &err)) << err;
+    std::vector<std::string> need = {"road", "sand", "rock"};
+    for (int i = 1; i <= 10; ++i) need.push_back("shirt" + std::to_string(i));
+    for (const char* p : {"yellow", "grey", "red", "blue", "black", "green", "orange"}) {
+        need.push_back(std::string("heavy") + p);
+        need.push_back(std::string("harley") + p);
+    }
+    need.push_back("yellow");
+    std::set<std::vector<std::uint8_t>> distinct;
+    for (const std::string& n : need) {
+        int id = lib.find(n);
+        ASSERT_GE(id, 0) << n;
+        const TextureData* t = lib.texture(id);
+        ASSERT_EQ(t->rgba.size(), std::size_t(t->width * t->height * 4)) << n;
+        distinct.insert(t->rgba);
+    }
+    // Every outfit and paint is its own image.
+    EXPECT_EQ(distinct.size(), need.size());
+}
+
+TEST(TextureLibrary, CheckerAlternatesCells) {
+    TextureData t = make(R"({"name": "c", "size": 8, "layers": [{"pattern": "checker", "colors": ["#ff0000", "#0000ff"], "cells": 2}]})");
+    EXPECT_EQ(t.pixel(0, 0), 0xff0000ffu);
+    EXPECT_EQ(t.pixel(5, 0), 0xffff0000u);
+    EXPECT_EQ(t.pixel(5, 5), 0xff0000ffu);
+}
+
+TEST(TextureLibrary, StripesRepeatWithTheirPeriod) {
+    TextureData t = make(R"({"name": "s", "size": [32, 4], "layers": [{"pattern": "stripes", "colors": ["#ffffff", "#000000"], "period": 8, "width": 2}]})");
+    for (int x = 0; x < 32; ++x) EXPECT_EQ(t.pixel(x, 1), (x % 8) < 2 ? 0xffffffffu : 0xff000000u) << x;
+}
+
+TEST(TextureLibrary, NoiseTilesSeamlessly) {
+    TextureData t = make(R"({"name": "n", "size": 64, "layers": [{"pattern": "noise", "colors": ["#000000", "#ffffff"], "scale": 4}]})");
+    // Neighbours across the wrap differ no more than neighbours inside the image.
+    auto red = [&](int x, int y) { return int(t.pixel(x, y) & 0xffu); };
+    int worstInside = 0, worstWrap = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x + 1 < 64; ++x) worstInside = std::max(worstInside, std::abs(red(x, y) - red(x + 1, y)));
+        worstWrap = std::max(worstWrap, std::abs(red(63, y) - red(0, y)));
+    }
+    EXPECT_LE(worstWrap, worstInside + 2);
+    std::set<int> values;
+    for (int x = 0; x < 64; ++x) values.insert(red(x, 10));
+    EXPECT_GT(values.size(), 8u); // it is noise, not a flat colour
+}
+
+TEST(TextureLibrary, LayersCompositeByOpacity) {
+    TextureData t = make(R"({"name": "l", "size": 4, "layers": [{"pattern": "solid", "color": "#000000"},
+        {"pattern": "solid", "color": "#ffffff", "opacity": 0.5}]})");
+    EXPECT_NEAR(int(t.pixel(1, 1) & 0xffu), 128, 1);
+    EXPECT_EQ(t.pixel(1, 1) >> 24, 255u);
+}
+
+struct BadTexture {
+    const char* label;
+    const char* json;
+    const char* expect;
+};
+class BadTextureTest : public ::testing::TestWithParam<BadTexture> {};
+
+TEST_P(BadTextureTest, IsRejectedAndNothingFromTheFileIsKept) {
+    TextureLibrary lib;
+    std::string err;
+    EXPECT_FALSE(lib.parse(GetParam().json, "bad.json", &err));
+    EXPECT_NE(err.find("bad.json"), std::string::npos) << err;
+    EXPECT_NE(err.find(GetParam().expect), std::string::npos) << err;
+    EXPECT_EQ(lib.size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadTextureTest,
+    ::testing::Values(
+        BadTexture{"UnknownPattern", R"({"name": "a", "layers": [{"pattern": "plaid", "color": "#fff"}]})", "plaid"},
+        BadTexture{"TooBig", R"({"name": "a", "size": 5000, "layers": [{"pattern": "solid", "color": "#fff"}]})", "size"},
+        BadTexture{"NoColours", R"({"name": "a", "layers": [{"pattern": "checker"}]})", "colour"},
+        BadTexture{"NoLayers", R"({"name": "a", "layers": []})", "layers"},
+        BadTexture{"ZeroPeriod", R"({"name": "a", "layers": [{"pattern": "stripes", "color": "#fff", "period": 0}]})", "period"},
+        BadTexture{"Twice", R"({"textures": [{"name": "a", "layers": [{"pattern": "solid", "color": "#fff"}]},
+                                {"name": "a", "layers": [{"pattern": "solid", "color": "#000"}]}]})", "twice"},
+        BadTexture{"SecondBad", R"({"textures": [{"name": "ok", "layers": [{"pattern": "solid", "color": "#fff"}]},
+                                {"name": "b", "layers": [{"pattern": "solid", "color": "red"}]}]})", "texture \"b\""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TextureLibrary, ReloadKeepsTheIdAndBumpsTheRevision) {
+    TextureLibrary lib;
+    ASSERT_TRUE(lib.parse(R"({"name": "t", "layers": [{"pattern": "solid", "color": "#fff"}]})", "a.json"));
+    int id = lib.find("t");
+    auto rev = lib.texture(id)->revision;
+    ASSERT_TRUE(lib.parse(R"({"name": "t", "layers": [{"pattern": "solid", "color": "#000"}]})", "a.json"));
+    EXPECT_EQ(lib.find("t"), id);
+    EXPECT_GT(lib.texture(id)->revision, rev);
+    EXPECT_EQ(lib.texture(id)->pixel(0, 0), 0xff000000u);
+}
+
+} // namespace
+} // namespace dl
