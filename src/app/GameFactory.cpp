@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/MemoryPreferences.h"
 #include "platform/desktop/DataDirectory.h"
+#include "platform/desktop/DesktopLinks.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sqlite/SqlitePreferences.h"
 
