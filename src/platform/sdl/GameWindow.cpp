@@ -1,0 +1,218 @@
+#include "platform/sdl/GameWindow.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/AudioBackend.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/UiSystem.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/TextureLibrary.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/Screenshot.h"
+#include "platform/headless/RecordingAudio.h"
+#include "platform/sdl/DevOverlay.h"
+#include "platform/sdl/RealClock.h"
+#include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/WindowLinks.h"
+
+namespace dl {
+
+namespace {
+using Steady = std::chrono::steady_clock;
+double ms(Steady::time_point a, Steady::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+} // namespace
+
+struct GameWindow::Impl {
+    GameWindowOptions options;
+    SdlWindow window;
+    GlRenderer renderer;
+    SdlInput input;
+    DevOverlay overlay;
+    MeshLibrary meshes;
+    TextureLibrary textures;
+    RenderFrame frame;
+    FrameTimes times;
+    std::shared_ptr<SdlAudioDevice> audio;
+    std::shared_ptr<RecordingAudio> silence; // when there is no device
+    bool screenshotWanted = false;
+    bool quit = false;
+    std::uint64_t framesDrawn = 0;
+
+    void pollEvents(Engine& engine);
+    void takeScreenshot();
+};
+
+GameWindow::GameWindow() : impl_(std::make_unique<Impl>()) {}
+
+GameWindow::~GameWindow() {
+    if (impl_) {
+        impl_->overlay.shutdown();
+        impl_->input.close();
+    }
+}
+
+bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
+    Impl& m = *impl_;
+    m.options = o;
+    dl::WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    wo.hidden = o.hidden;
+    if (!m.window.open(wo)) {
+        error = m.window.error();
+        return false;
+    }
+    std::string err;
+    if (!m.renderer.init(err)) {
+        error = "the renderer cannot start: " + err;
+        m.window.close();
+        return false;
+    }
+    if (!o.assetsDir.empty()) {
+        if (!m.textures.loadDirectory(o.assetsDir + "/textures", &err)) log().warn("textures: {}", err);
+        if (!m.meshes.loadModels(o.assetsDir + "/models", &err)) log().warn("models: {}", err);
+    }
+    m.renderer.setLibraries(&m.meshes, &m.textures);
+    m.renderer.resize(m.window.drawableWidth(), m.window.drawableHeight());
+    m.input.open(m.window.handle());
+    if (!m.overlay.init(m.window.handle(), m.window.glContext())) log().warn("overlay: Dear ImGui did not start");
+    log().info("window: {}x{}, {}", m.window.drawableWidth(), m.window.drawableHeight(), m.window.rendererInfo());
+    return true;
+}
+
+void GameWindow::attach(Engine& engine) {
+    Impl& m = *impl_;
+    // A screenshot run draws as fast as it can and keeps the fixed clock, so
+    // its frames are the same as headless ones.
+    if (m.options.screenshot.empty()) engine.setClock(std::make_unique<RealClock>());
+    engine.setScreenSize(m.window.drawableWidth(), m.window.drawableHeight());
+    engine.ui().setTextures(&m.textures);
+    if (m.options.sound) {
+        std::string err;
+        auto dev = SdlAudioDevice::open(&err);
+        if (dev) {
+            m.audio = std::shared_ptr<SdlAudioDevice>(std::move(dev));
+            engine.setAudio(m.audio);
+        } else {
+            log().warn("audio: no sound device ({}); the game runs silent", err);
+        }
+    }
+    if (!m.audio) {
+        m.silence = std::make_shared<RecordingAudio>(1000);
+        engine.setAudio(m.silence);
+    }
+    engine.services().links = std::make_shared<WindowLinks>(m.window, engine.services().links);
+    auto previous = engine.beforeFrame;
+    engine.beforeFrame = [this, previous](Engine& e) {
+        impl_->pollEvents(e);
+        if (previous) previous(e);
+    };
+}
+
+void GameWindow::Impl::pollEvents(Engine& engine) {
+    Input& in = engine.input();
+    window.processEvents([&](const SDL_Event& e) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            if (e.key.keysym.sym == SDLK_F1) {
+                overlay.toggle();
+                return;
+            }
+            if (e.key.keysym.sym == SDLK_F12) {
+                screenshotWanted = true;
+                return;
+            }
+        }
+        if (overlay.handleEvent(e)) return;
+        input.handle(e, in);
+    });
+    if (window.quitRequested()) quit = true;
+    if (window.consumeResized()) {
+        engine.setScreenSize(window.drawableWidth(), window.drawableHeight());
+        renderer.resize(window.drawableWidth(), window.drawableHeight());
+    }
+}
+
+void GameWindow::Impl::takeScreenshot() {
+    std::error_code ec;
+    std::filesystem::path dir = options.screenshotDir.empty() ? std::filesystem::path(".") : std::filesystem::path(options.screenshotDir);
+    std::filesystem::create_directories(dir, ec);
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::string path = (dir / ("screenshot-" + std::string(stamp) + "-" + std::to_string(framesDrawn) + ".png")).string();
+    std::string err;
+    if (writeScreenshot(renderer, path, &err))
+        log().info("screenshot: {}", path);
+    else
+        log().warn("screenshot: {}", err);
+}
+
+bool GameWindow::step(Engine& engine) {
+    Impl& m = *impl_;
+    auto t0 = Steady::now();
+    engine.frame();
+    auto t1 = Steady::now();
+    m.frame.clear();
+    if (buildScene) buildScene(engine, m.frame);
+    engine.ui().buildRenderList(m.frame);
+    m.renderer.render(m.frame);
+    ++m.framesDrawn;
+    if (m.silence) m.silence->advance(engine.time().unscaledDeltaTime);
+    if (m.screenshotWanted) {
+        m.screenshotWanted = false;
+        m.takeScreenshot();
+    }
+    auto t2 = Steady::now();
+    m.overlay.draw(engine, m.times);
+    m.times.updateMs = ms(t0, t1);
+    m.times.renderMs = ms(t1, t2);
+    m.times.frameMs = ms(t0, Steady::now());
+    m.times.drawCalls = m.renderer.drawCallsLastFrame();
+    return !(m.quit || engine.quitRequested());
+}
+
+void GameWindow::pushEvent(const SDL_Event& e) {
+    SDL_Event copy = e;
+    SDL_PushEvent(&copy);
+}
+
+int GameWindow::run(Engine& engine) {
+    Impl& m = *impl_;
+    const bool shot = !m.options.screenshot.empty();
+    for (;;) {
+        bool going = step(engine);
+        if (shot && m.framesDrawn >= std::uint64_t(std::max(1, m.options.frames))) {
+            // Read back before the swap: the back buffer holds this frame.
+            std::string err;
+            if (!writeScreenshot(m.renderer, m.options.screenshot, &err)) {
+                log().error("screenshot: {}", err);
+                return 1;
+            }
+            return 0;
+        }
+        m.window.swap();
+        if (!going) return 0;
+        // A screenshot run renders as fast as it can.
+        if (!shot) m.window.pace();
+    }
+}
+
+GlRenderer& GameWindow::renderer() { return impl_->renderer; }
+const RenderFrame& GameWindow::lastFrame() const { return impl_->frame; }
+MeshLibrary& GameWindow::meshes() { return impl_->meshes; }
+TextureLibrary& GameWindow::textures() { return impl_->textures; }
+int GameWindow::width() const { return impl_->window.drawableWidth(); }
+int GameWindow::height() const { return impl_->window.drawableHeight(); }
+bool GameWindow::soundDevice() const { return impl_->audio != nullptr; }
+
+} // namespace dl
