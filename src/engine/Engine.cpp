@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "engine/AudioLibrary.h"
@@ -51,9 +53,19 @@ void Engine::setPhysics(std::unique_ptr<PhysicsWorld> p) { physics_ = std::move(
 
 AudioLibrary* Engine::audioClips() {
     if (!audioClips_) {
-        audioClips_ = std::make_shared<AudioLibrary>();
-        auto report = audioClips_->loadDirectory(std::filesystem::path(config_.assetsDir) / "sounds");
-        for (const auto& e : report.errors) log().error("sounds: {}", e);
+        // Sounds are immutable assets: every game of the process shares one
+        // rendering of a folder (tests build many games).
+        static std::mutex cacheLock;
+        static std::map<std::string, std::shared_ptr<AudioLibrary>> cache;
+        std::lock_guard<std::mutex> hold(cacheLock);
+        std::string dir = (std::filesystem::path(config_.assetsDir) / "sounds").string();
+        audioClips_ = cache[dir];
+        if (!audioClips_) {
+            audioClips_ = std::make_shared<AudioLibrary>();
+            auto report = audioClips_->loadDirectory(dir);
+            for (const auto& e : report.errors) log().error("sounds: {}", e);
+            cache[dir] = audioClips_;
+        }
     }
     return audioClips_.get();
 }

@@ -11,11 +11,9 @@ void Transform::changed() {
 }
 
 void Transform::markDirty() const {
-    if (dirty_) {
-        // Children may still hold a clean cache computed from an older parent.
-        for (GameObject* c : owner_->children_) c->transform_.markDirty();
-        return;
-    }
+    // A clean cache anywhere below implies a clean one here (computing a
+    // child's pose computes its parents'), so a stale node has stale children.
+    if (dirty_) return;
     dirty_ = true;
     for (GameObject* c : owner_->children_) c->transform_.markDirty();
 }
