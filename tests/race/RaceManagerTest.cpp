@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/GameFactory.h"
 #include "engine/AudioBackend.h"
 #include "engine/Input.h"
 #include "engine/Preferences.h"
@@ -426,6 +427,32 @@ TEST(FinishLine, AFinishTriggerEndsTheRaceOnce) {
     race.rider().levelClear = false;
     finishLine(race).onTriggerEnter(hit);
     EXPECT_FALSE(race.rider().levelClear);
+}
+
+} // namespace
+} // namespace dl
+
+namespace dl {
+namespace {
+
+// The pay-out reaches the profile file: a new game on the same folder sees it.
+TEST(RaceManager, PayOutAndUnlockAreStoredInTheProfileFile) {
+    test::TempDir dir;
+    {
+        test::Race race({.level = 5, .cash = 250, .profileDir = dir.path().string()});
+        race.startRacing();
+        race.moveBikeTo(-100.0f); // reward 400
+        race.frames(1);
+        race.manager().levelCompleteFtn();
+    }
+    GameSetup setup;
+    setup.profileDir = dir.path().string();
+    std::string err;
+    auto game = createGame(setup, err);
+    ASSERT_TRUE(game) << err;
+    EXPECT_EQ(game->prefs().getInt(key::cash), 650);
+    EXPECT_EQ(game->prefs().getString("level6Unlocked"), "true");
+    EXPECT_EQ(game->prefs().getInt(key::singelLevelScore), 400);
 }
 
 } // namespace
