@@ -1,0 +1,11 @@
+#include "engine/Billboard.h"
+
+#include "engine/Reflection.h"
+
+namespace dl {
+
+DL_COMPONENT(Billboard) {
+    b.field("color", &Billboard::color).field("size", &Billboard::size).field("brightness", &Billboard::brightness);
+}
+
+} // namespace dl
