@@ -92,8 +92,8 @@ bool buildRace(Scene& s, int width, int height) {
         sh.size = Vec2(1.6f);
     }
     for (int i = 0; i < 15; ++i) {
-        addModel(s, i % 2 ? "cruiser" : "heavybike", Mat4(1.0f), false);
-        addModel(s, "rider", Mat4(1.0f), false);
+        addModel(s, i % 2 ? "cruiserBikeComplete" : "heavyBikeComplete", Mat4(1.0f), false);
+        addModel(s, "riderSimple", Mat4(1.0f), false);
     }
     for (int i = 0; i < 200; ++i) f.particles.emplace_back().position = Vec3(rng.range(-3.0f, 3.0f), 1.0f, rng.range(0.0f, 60.0f));
     // A HUD's worth of UI.

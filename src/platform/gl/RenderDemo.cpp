@@ -106,14 +106,14 @@ void buildWorld(RenderFrame& f, DemoScene& s, float t) {
         const char* paint;
         const char* shirt;
     };
-    const Bike bikes[] = {{"heavybike", {0.6f, 0, 1.5f}, -4.0f, "heavyyellow", "shirt1"},
-                          {"cruiser", {-2.3f, 0, 8.0f}, 6.0f, "harleyblack", "shirt3"},
-                          {"heavybike", {2.4f, 0, 13.0f}, -8.0f, "heavyblue", "shirt7"}};
+    const Bike bikes[] = {{"heavyBikeComplete", {0.6f, 0, 1.5f}, -4.0f, "heavyyellow", "shirt1"},
+                          {"cruiserBikeComplete", {-2.3f, 0, 8.0f}, 6.0f, "harleyblack", "shirt3"},
+                          {"heavyBikeComplete", {2.4f, 0, 13.0f}, -8.0f, "heavyblue", "shirt7"}};
     for (const Bike& b : bikes) {
         Mat4 root = pose(b.pos, Vec3(0, 0, b.lean + 1.5f * std::sin(t * 3.0f)));
-        bool cruiser = std::string_view(b.model) == "cruiser";
+        bool cruiser = std::string_view(b.model) == "cruiserBikeComplete";
         addModel(f, s, b.model, root, false, cruiser ? "harleyyellow" : "heavyyellow", b.paint);
-        addModel(f, s, "rider", root * pose(Vec3(0, cruiser ? 0.86f : 0.98f, cruiser ? -0.35f : -0.28f), Vec3(0)),
+        addModel(f, s, "riderSimple", root * pose(Vec3(0, cruiser ? 0.86f : 0.98f, cruiser ? -0.35f : -0.28f), Vec3(0)),
                  false, "shirt1", b.shirt);
         ShadowQuad& sh = f.shadows.emplace_back();
         sh.position = b.pos + Vec3(0.25f, 0, 0.1f);

@@ -137,7 +137,7 @@ TEST_F(FrameBuilderTest, StaticRenderersKeepTheirIdsAndAreBatchedOncePerScene) {
         mr->setMesh("rock");
         mr->isStatic = true;
     }
-    object("bike")->addComponent<MeshRenderer>()->setMesh("heavybike");
+    object("bike")->addComponent<MeshRenderer>()->setMesh("heavyBikeComplete");
     frames(*engine, 1);
     build();
     std::vector<std::uint32_t> ids;
@@ -275,7 +275,7 @@ TEST_F(FrameBuilderTest, FlaresLinesAndModelsReachTheFrame) {
     ASSERT_EQ(frame.lines.size(), 1u);
     EXPECT_EQ(frame.linePoints[frame.lines[0].first + 1], Vec3(1, 1, 11));
 
-    GameObject* bike = instantiateModel(*engine, meshes, "cruiser");
+    GameObject* bike = instantiateModel(*engine, meshes, "cruiserBikeComplete");
     ASSERT_NE(bike, nullptr);
     GameObject* body = bike->findChild("bike_body");
     ASSERT_NE(body, nullptr);

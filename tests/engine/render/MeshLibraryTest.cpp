@@ -110,7 +110,8 @@ TEST(MeshLibrary, ShippedModelsLoadAndCarryTheNamedParts) {
         const char* model;
         const char* part;
     };
-    for (Need n : {Need{"heavybike", "bike_crb"}, Need{"cruiser", "bike_body"}, Need{"rider", "biker_fat-022"}}) {
+    for (Need n : {Need{"heavyBike", "bike_crb"}, Need{"cruiserBike", "bike_body"}, Need{"heavyBikeComplete", "bike_crb"},
+                   Need{"cruiserBikeComplete", "bike_body"}, Need{"riderSimple", "biker_fat-022"}}) {
         const ModelDef* def = lib.model(n.model);
         ASSERT_NE(def, nullptr) << n.model;
         bool found = false;
