@@ -20,7 +20,7 @@ public:
     static constexpr float kSpeedToKmh = 7.5f;
 
     Ref<GameObject> target; // the bike; the shown rider once started
-    Ref<heavyBikeTurns> heavyBikeTurnsScript;
+    Ref<Component> heavyBikeTurnsScript; // the bike's heavyBikeTurns
     Ref<Slider> healthSlider; // 0..3
     int tempHealth = 4;
     Ref<GameObject> barLineGameObject;
@@ -43,7 +43,7 @@ public:
 
     void SetHealthVal(int health);
     void UpdateDistance();
-    float GetTargetPosition() const;
+    float GetTargetPosition();
 
     // Finish z of a level: entry `level` of the 20-entry table, 0 outside it.
     static float finishZ(int level);
@@ -51,7 +51,7 @@ public:
     static int healthFor(int hits, bool dead, bool levelClear, int current);
 
 private:
-    GameObject* riderRoot() const;
+    heavyBikeTurns* bike() const;
     int lastShownDistance_ = -1000000;
     int lastShownSpeed_ = -1000000;
 };

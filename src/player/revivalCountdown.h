@@ -28,6 +28,7 @@ public:
     Ref<endlessmodeGraphics> gameOverMode;
 
     void awake() override;
+    void onEnable() override;
     void update() override;
 
     void revivalStart();

@@ -26,6 +26,7 @@ public:
 
 private:
     static void applyBrightness(GameObject* flare, float value);
+    float appliedLaser_ = -1.0f, appliedSubtle_ = -1.0f;
 };
 
 } // namespace dl

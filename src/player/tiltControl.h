@@ -37,8 +37,8 @@ public:
     std::string full;                              // full-health texture of an opponent's bar
     Ref<GameObject> tallguy, fatguy, player;
     int levelID = 1;
-    Ref<heavyBikeTurnControls> heavyBikeScript;
-    Ref<turnLevelcontrols> harleyBikescript;
+    Ref<Component> heavyBikeScript;  // heavyBikeTurnControls of the tall rider
+    Ref<Component> harleyBikescript; // turnLevelcontrols of the fat rider
     bool playerdead = false;
     bool crash = false;
     bool flyoverStart = false;
