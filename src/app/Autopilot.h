@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
 namespace dl {
 
 class Engine;
@@ -26,23 +29,30 @@ public:
     float chooseLane(Engine& engine, float bikeX, float bikeZ);
 
 private:
+    static constexpr int kTouchId = 7;
     struct Hazard {
-        float x, z, halfWidth;
-        bool ramp;
+        Ref<GameObject> object;
+        float halfWidth;
     };
     void scan(Engine& engine);
+    void collectRampsAndRiders(GameObject* o, int depth);
     void steerTo(Engine& engine, float bikeX, float targetX);
-    void strike(Engine& engine);
+    void touch(Engine& engine, Vec2 bottomLeft);
+    void runTouch(Engine& engine);
+    void strike(Engine& engine, GameObject* bike);
     void revival(Engine& engine);
-    void releaseAll(Engine& engine);
+    void releaseSteering(Engine& engine);
 
     std::vector<Hazard> hazards_;
+    std::vector<Ref<GameObject>> ramps_, riders_;
+    std::vector<GameObject*> scratch_;
     std::uint64_t scannedLoad_ = ~0ull;
     int scanFrames_ = 0;
     int strikeCooldown_ = 0;
     int touchFrames_ = 0;
     int tapFrames_ = 0;
     bool touching_ = false;
+    Vec2 touchAt_{0.0f};
     Stats stats_;
 };
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/Autopilot.h"
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
 #include "app/SimScript.h"
@@ -42,7 +43,12 @@ int runHeadless(const RunOptions& opt) {
         std::cerr << "dustline: " << err << "\n";
         return 2;
     }
-    if (hasScript) engine->beforeFrame = [&script](Engine& e) { script.runFrame(e); };
+    Autopilot autopilot;
+    if (hasScript || opt.autopilot)
+        engine->beforeFrame = [&script, &autopilot, hasScript, &opt](Engine& e) {
+            if (hasScript) script.runFrame(e);
+            if (opt.autopilot) autopilot.frame(e);
+        };
 
     // Without a script or a race result to wait for, a run stops after ten minutes of game.
     double maxSeconds = opt.maxSeconds.value_or(hasScript || opt.scene.empty() ? 1e12 : 600.0);
@@ -55,6 +61,7 @@ int runHeadless(const RunOptions& opt) {
             break;
         }
         engine->frame();
+        watch.observe();
         if (engine->quitRequested()) {
             result = "Quit";
             break;
@@ -84,6 +91,10 @@ int runHeadless(const RunOptions& opt) {
     report["wallSeconds"] = wall;
     report["dumps"] = script.dumps();
     report["failures"] = script.failures();
+    if (opt.autopilot)
+        report["autopilot"] = {{"steerFrames", autopilot.stats().steerFrames},
+                               {"strikes", autopilot.stats().strikes},
+                               {"helmetsUsed", autopilot.stats().helmetsUsed}};
     engine->prefs().flush();
 
     if (!opt.report.empty()) {

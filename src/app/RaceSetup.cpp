@@ -3,7 +3,14 @@
 #include "engine/Address.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
+#include "engine/SceneManager.h"
 #include "engine/SharedState.h"
+#include "player/heavyBikeTurns.h"
+#include "profile/ProfileKeys.h"
+#include "profile/RaceSharedState.h"
+#include "race/endlessmodeGraphics.h"
+
+#include <algorithm>
 
 namespace dl {
 
@@ -23,22 +30,45 @@ std::string RaceWatch::result() const {
     return (m == "LevelComplete" || m == "GameOver") ? m : std::string();
 }
 
+void RaceWatch::observe() {
+    GameObject* tagged = engine_.findWithTag("Player");
+    auto* bike = tagged ? static_cast<heavyBikeTurns*>(tagged->root()->getComponentByName("heavyBikeTurns")) : nullptr;
+    if (engine_.scenes().loadCount() != load_) {
+        load_ = engine_.scenes().loadCount();
+        lastCounter_ = 0;
+    }
+    if (bike) {
+        // The bike's counter mirrors the hits since the last revival; every rise is one blow.
+        if (bike->counter > lastCounter_) ++hits_;
+        lastCounter_ = bike->counter;
+    }
+    const std::string& mode = engine_.shared().get<EndlessmodeGraphicsShared>().gameMode;
+    if (mode == game_mode::Revival) {
+        inRevival_ = true;
+    } else if (inRevival_) {
+        if (mode == game_mode::Idle) ++revivals_;
+        inRevival_ = false;
+    }
+}
+
 json RaceWatch::report() const {
-    auto read = [&](const char* address) -> json {
-        Address a;
-        std::string err;
-        if (!Address::parse(address, a, err)) return nullptr;
-        json v = readAddress(engine_, a, err);
-        return err.empty() ? v : json(nullptr);
-    };
     json r = json::object();
-    json z = read("#Player.position.z");
-    r["distance"] = z.is_number() ? json(z.get<double>() + 900.0) : json(nullptr);
-    r["score"] = read("shared.heavyBikeTurns.score");
-    r["cash"] = read("profile.cash");
-    r["knockouts"] = read("shared.endlessmodeGraphics.crashedOpponent");
-    r["hitsTaken"] = nullptr;
-    r["revivals"] = read("shared.endlessmodeGraphics.reviveCounter");
+    auto* manager = engine_.findObjectOfType<endlessmodeGraphics>(true);
+    auto& race = engine_.shared().get<EndlessmodeGraphicsShared>();
+    if (manager) {
+        r["distance"] = std::max(0.0f, manager->riderZ() - endlessmodeGraphics::kStartZ);
+        r["score"] = manager->levelScore();
+    } else {
+        GameObject* tagged = engine_.findWithTag("Player");
+        r["distance"] = tagged ? json(tagged->root()->transform().position().z + 900.0) : json(nullptr);
+        r["score"] = engine_.shared().get<HeavyBikeTurnsShared>().score;
+    }
+    r["cash"] = engine_.prefs().getInt(key::cash);
+    r["coins"] = engine_.shared().get<HeavyBikeTurnsShared>().coins;
+    r["knockouts"] = race.crashedOpponent;
+    r["hitsTaken"] = hits_;
+    r["revivals"] = revivals_;
+    r["revivalScreens"] = race.reviveCounter;
     return r;
 }
 

@@ -17,10 +17,21 @@ public:
     explicit RaceWatch(Engine& engine) : engine_(engine) {}
     // "LevelComplete" or "GameOver" once the race manager sets it, else "".
     std::string result() const;
+    // Once after every frame: counts what the race fields do not keep (hits
+    // across revivals, revivals in place across reloads).
+    void observe();
     nlohmann::json report() const;
+
+    int hitsTaken() const { return hits_; }
+    int revivals() const { return revivals_; }
 
 private:
     Engine& engine_;
+    int lastCounter_ = 0;
+    int hits_ = 0;
+    int revivals_ = 0;
+    bool inRevival_ = false;
+    std::uint64_t load_ = 0;
 };
 
 } // namespace dl

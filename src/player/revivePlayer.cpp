@@ -28,6 +28,8 @@ GameObject* revivePlayer::bikeRoot() const { return gameObject()->root(); }
 
 void revivePlayer::start() {
     if (auto* bike = reach::typedOn<heavyBikeTurns>(bikeRoot(), "heavyBikeTurns"); bike && bike->player) player = bike->player.get();
+    if (!cameraview) cameraview = bikeRoot()->findChild("cameraPoint");
+    if (!cameraview) cameraview = bikeRoot();
     if (!gameOverMode) gameOverMode = engine().findObjectOfType<endlessmodeGraphics>(true);
     // The offer panel is the revival screen the race manager opens at a death.
     if (endlessmodeGraphics* m = gameOverMode.get(); m && bundlePanel && m->canvas != bundlePanel.get()) {

@@ -29,7 +29,11 @@ void startAnimation::start() {
     if (GameObject* rig = gameObject()->parent()) {
         GameObject* bike = engine().findWithTag("Player");
         if (bike) bike = bike->root();
-        if (bike && rig->root() != bike && !rig->isDestroying()) rig->transform().setParent(&bike->transform(), false);
+        if (bike && rig->root() != bike && !rig->isDestroying()) {
+            rig->transform().setParent(&bike->transform(), false);
+            rig->transform().setLocalPosition(Vec3(0.0f));
+            rig->transform().setLocalRotation(identityQuat());
+        }
     }
     if (!startCounter) return;
     const FlyBy& f = flyBy(engine().shared().get<StartAnimationShared>().advanceFlyBy());

@@ -7,6 +7,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Slider.h"
 #include "player/Reach.h"
+#include "player/heavyBikeTurns.h"
 #include "player/RiderController.h"
 #include "player/heavyBikeTurnControls.h"
 #include "player/turnLevelcontrols.h"
@@ -40,6 +41,11 @@ GameObject* tiltControl::opponentRoot(const Ref<GameObject>& o) const {
 }
 
 void tiltControl::awake() {
+    if (!tallguy || !fatguy)
+        if (auto* bike = reach::typedOn<heavyBikeTurns>(moved()->root(), "heavyBikeTurns")) {
+            if (!tallguy) tallguy = bike->tallguy.get();
+            if (!fatguy) fatguy = bike->fatguy.get();
+        }
     if (engine().shared().get<BikeSelectionShared>().cruiser()) {
         player = fatguy.get();
         levelID = 0;

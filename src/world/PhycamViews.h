@@ -5,10 +5,13 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
 
 namespace dl {
 
+class ScreenEffects;
 class camFollow;
+class heavyBikeTurns;
 class heavyBikeTurnControls;
 class turnLevelcontrols;
 struct PhycamViewsShared;
@@ -18,6 +21,7 @@ struct PhycamViewsShared;
 // and boosts, and runs the boost and slow-motion tints.
 class PhycamViews : public Component {
 public:
+    static constexpr int kChase = 2;
     static constexpr float kChaseTilt = 20.3678f;
     static constexpr float kSlowScale = 0.2f;
     static constexpr float kSlowStep = 0.004f;
@@ -30,8 +34,8 @@ public:
     Ref<GameObject> healthBar;   // the rivals' health bar
     Ref<GameObject> leftCam, rightCam;
     Ref<GameObject> leftbike, rightbike;
-    Ref<heavyBikeTurnControls> heavyBikeScript;
-    Ref<turnLevelcontrols> harleyBikescript;
+    Ref<Component> heavyBikeScript;  // heavyBikeTurnControls
+    Ref<Component> harleyBikescript; // turnLevelcontrols
     int levelID = 1;
 
     bool isdead = false;
@@ -74,11 +78,16 @@ public:
     bool tintShown() const { return tintShown_; }
 
 private:
+    heavyBikeTurns* bikeMotion() const;
     PhycamViewsShared& shared() const;
     void mirrorRider();
+    void lock();
     void easeBack(float h, float d, float dLo, float dHi, float hLo, float hHi);
     Routine cam11View();
+    void findBikeParts();
+    Ref<ScreenEffects> effects_;
     bool tintShown_ = false;
+    bool locked_ = false; // a finish view holds the camera for the rest of the race
 };
 
 } // namespace dl

@@ -1,0 +1,221 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Preferences.h"
+#include "engine/SceneManager.h"
+#include "engine/UiSystem.h"
+#include "profile/ProfileKeys.h"
+#include "profile/RaceSharedState.h"
+
+namespace dl {
+
+namespace {
+
+constexpr float kLeftEdge = 1.15f;
+constexpr float kRightEdge = 4.5f;
+constexpr float kBikeHalfWidth = 0.22f;
+constexpr float kMargin = 0.12f;
+constexpr float kDefaultHalfWidth = 0.35f;
+constexpr float kLookBehind = -1.5f;
+constexpr float kDeadband = 0.04f;
+constexpr int kRescanFrames = 30;
+constexpr int kStrikeCooldown = 75;
+
+// Everything the bike must not touch, by the tags its contacts react to.
+const char* const kHazardTags[] = {"hurdle", "hurdles", "newLevelHurdle", "barrel", "Mine", "smallMine",
+                                   "car", "chowkCar", "Gangster", "gangsterAttack", "rocket"};
+const char* const kRiderNames[] = {"opponentFatguy", "heavybike endless", "opponentTallguys"};
+
+// Half the width of what the bike would hit, from the object's colliders.
+float halfWidthOf(GameObject* o) {
+    float best = 0.0f;
+    float sx = std::fabs(o->transform().lossyScale().x);
+    for (const auto& c : o->components()) {
+        const std::string& type = c->typeName();
+        if (type == "BoxCollider") best = std::max(best, 0.5f * static_cast<const BoxCollider*>(c.get())->size.x * sx);
+        else if (type == "SphereCollider") best = std::max(best, static_cast<const SphereCollider*>(c.get())->radius * sx);
+        else if (type == "CapsuleCollider") best = std::max(best, static_cast<const CapsuleCollider*>(c.get())->radius * sx);
+    }
+    return best > 0.0f ? best : kDefaultHalfWidth;
+}
+
+bool namesRider(const std::string& n) {
+    for (const char* r : kRiderNames)
+        if (n.find(r) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
+
+void Autopilot::scan(Engine& engine) {
+    hazards_.clear();
+    ramps_.clear();
+    riders_.clear();
+    std::vector<GameObject*>& found = scratch_;
+    for (const char* tag : kHazardTags) {
+        found.clear();
+        engine.findAllWithTag(tag, found);
+        for (GameObject* o : found) hazards_.push_back({o, halfWidthOf(o)});
+    }
+    for (GameObject* root : engine.roots()) collectRampsAndRiders(root, 0);
+}
+
+void Autopilot::collectRampsAndRiders(GameObject* o, int depth) {
+    if (!o->activeInHierarchy()) return;
+    if (o->name().find("Ramp") != std::string::npos && depth <= 2) {
+        ramps_.push_back(o);
+        return;
+    }
+    if (namesRider(o->name())) {
+        riders_.push_back(o);
+        return;
+    }
+    if (depth < 2)
+        for (GameObject* c : o->children()) collectRampsAndRiders(c, depth + 1);
+}
+
+float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
+    float speed = std::max(engine.shared().get<HeavyBikeTurnsShared>().speed_now, 10.0f);
+    float lookAhead = std::clamp(speed * 1.6f, 25.0f, 90.0f);
+    // The lateral rate the steering gives, per second.
+    float lateral = std::max(0.0005f, engine.prefs().getFloat(key::tiltSpeed)) * speed * 60.0f;
+
+    float bestX = bikeX;
+    float bestScore = -1e9f;
+    for (int i = 0; i <= 32; ++i) {
+        float x = 1.2f + (4.45f - 1.2f) * float(i) / 32.0f;
+        float firstBlock = lookAhead;
+        for (const Hazard& h : hazards_) {
+            GameObject* o = h.object.get();
+            if (!o || !o->activeInHierarchy()) continue;
+            Vec3 p = o->transform().position();
+            float dz = p.z - bikeZ;
+            if (dz < kLookBehind || dz > lookAhead) continue;
+            if (std::fabs(p.x - x) < h.halfWidth + kBikeHalfWidth + kMargin) firstBlock = std::min(firstBlock, std::max(dz, 0.0f));
+        }
+        // A lane is only worth it if the bike gets there before what blocks the way in between.
+        float travel = std::fabs(x - bikeX);
+        float reach = travel / lateral * speed; // metres ridden while moving across
+        float score = firstBlock - 0.6f * reach - 2.0f * travel;
+        for (const Ref<GameObject>& r : ramps_) {
+            GameObject* o = r.get();
+            if (!o || !o->activeInHierarchy()) continue;
+            Vec3 p = o->transform().position();
+            float dz = p.z - bikeZ;
+            if (dz > 2.0f && dz < 45.0f && dz < firstBlock && std::fabs(p.x - x) < 0.12f) score += 6.0f;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            bestX = x;
+        }
+    }
+    return bestX;
+}
+
+void Autopilot::steerTo(Engine& engine, float bikeX, float targetX) {
+    Input& in = engine.input();
+    bool right = targetX > bikeX + kDeadband && bikeX < kRightEdge;
+    bool left = targetX < bikeX - kDeadband && bikeX > kLeftEdge;
+    in.setHoldButton("RightButton", right, HoldSource::Direct);
+    in.setHoldButton("LeftButton", left, HoldSource::Direct);
+    if (right || left) ++stats_.steerFrames;
+}
+
+void Autopilot::touch(Engine& engine, Vec2 bottomLeft) {
+    touchAt_ = bottomLeft;
+    touchFrames_ = 3;
+    touching_ = true;
+    Touch t;
+    t.id = kTouchId;
+    t.phase = TouchPhase::Began;
+    t.position = bottomLeft;
+    engine.input().addTouch(t);
+}
+
+void Autopilot::runTouch(Engine& engine) {
+    if (!touching_) return;
+    Input& in = engine.input();
+    in.clearTouches();
+    Touch t;
+    t.id = kTouchId;
+    t.position = touchAt_;
+    if (--touchFrames_ > 0) {
+        t.phase = TouchPhase::Stationary;
+        in.addTouch(t);
+    } else if (touchFrames_ == 0) {
+        t.phase = TouchPhase::Ended;
+        in.addTouch(t);
+    } else {
+        touching_ = false;
+    }
+}
+
+void Autopilot::strike(Engine& engine, GameObject* bike) {
+    if (strikeCooldown_ > 0) {
+        --strikeCooldown_;
+        return;
+    }
+    if (touching_) return;
+    Vec3 b = bike->transform().position();
+    for (const Ref<GameObject>& r : riders_) {
+        GameObject* o = r.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        Vec3 p = o->transform().position();
+        float dz = b.z - p.z;
+        float dx = p.x - b.x;
+        if (dz <= -1.0f || dz >= 2.0f || std::fabs(dx) > 0.9f) continue;
+        float w = float(engine.screenWidth());
+        float corner = 0.06f * w;
+        // Punch to the left (bottom-left corner), kick to the right (bottom-right).
+        touch(engine, dx < 0.0f ? Vec2(corner, corner) : Vec2(w - corner, corner));
+        strikeCooldown_ = kStrikeCooldown;
+        ++stats_.strikes;
+        return;
+    }
+}
+
+void Autopilot::revival(Engine& engine) {
+    releaseSteering(engine);
+    if (touching_ || --tapFrames_ > 0) return;
+    tapFrames_ = 20;
+    const char* path = engine.prefs().getInt(key::helmets) > 0 ? "revivalOffer/useHelmet" : "revivalOffer/decline";
+    GameObject* button = engine.findPath(path);
+    Rect r;
+    if (!button || !engine.ui().rectOf(button, r)) return;
+    Vec2 centre(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    touch(engine, Vec2(centre.x, float(engine.screenHeight()) - centre.y));
+    if (engine.prefs().getInt(key::helmets) > 0) ++stats_.helmetsUsed;
+}
+
+void Autopilot::releaseSteering(Engine& engine) {
+    engine.input().setHoldButton("RightButton", false, HoldSource::Direct);
+    engine.input().setHoldButton("LeftButton", false, HoldSource::Direct);
+}
+
+void Autopilot::frame(Engine& engine) {
+    runTouch(engine);
+    if (engine.scenes().loadCount() != scannedLoad_ || --scanFrames_ <= 0) {
+        scannedLoad_ = engine.scenes().loadCount();
+        scanFrames_ = kRescanFrames;
+        scan(engine);
+    }
+    GameObject* tagged = engine.findWithTag("Player");
+    if (!tagged) return releaseSteering(engine);
+    GameObject* bike = tagged->root();
+    SharedState& shared = engine.shared();
+    const std::string& mode = shared.get<EndlessmodeGraphicsShared>().gameMode;
+    if (mode == game_mode::Revival) return revival(engine);
+    if (mode != game_mode::Idle || !shared.get<TiltControlShared>().startTiltAfterCam) return releaseSteering(engine);
+
+    Vec3 b = bike->transform().position();
+    steerTo(engine, b.x, chooseLane(engine, b.x, b.z));
+    strike(engine, bike);
+}
+
+} // namespace dl

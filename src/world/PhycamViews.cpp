@@ -1,0 +1,386 @@
+#include "world/PhycamViews.h"
+
+#include "engine/Animation.h"
+#include "engine/Engine.h"
+#include "engine/Preferences.h"
+#include "engine/Reflection.h"
+#include "engine/Routine.h"
+#include "engine/ScreenEffects.h"
+#include "engine/Image.h"
+#include "player/Reach.h"
+#include "player/heavyBikeTurnControls.h"
+#include "player/heavyBikeTurns.h"
+#include "player/turnLevelcontrols.h"
+#include "profile/ProfileKeys.h"
+#include "profile/RaceSharedState.h"
+#include "world/camFollow.h"
+
+namespace dl {
+
+namespace {
+
+void show(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get(); g && g->activeSelf() != on) g->setActive(on);
+}
+
+// A rival is out of the race when it has crashed or no longer pursues the player.
+bool rivalOut(GameObject* rival) {
+    if (!rival) return true;
+    Component* pursuit = reach::inTree(rival->root(), "newLevelHarley");
+    if (!pursuit) return true;
+    auto following = reach::get(pursuit, "FollowPlayer");
+    auto crashed = reach::get(pursuit, "crashed");
+    return (following.is_boolean() && !following.get<bool>()) || (crashed.is_boolean() && crashed.get<bool>());
+}
+
+} // namespace
+
+heavyBikeTurns* PhycamViews::bikeMotion() const {
+    GameObject* b = parentBike.get();
+    return b ? reach::typedOn<heavyBikeTurns>(b->root(), "heavyBikeTurns") : nullptr;
+}
+
+PhycamViewsShared& PhycamViews::shared() const { return engine().shared().get<PhycamViewsShared>(); }
+
+void PhycamViews::awake() {
+    if (!script) script = gameObject()->getComponent<camFollow>();
+    effects_ = gameObject()->getComponent<ScreenEffects>();
+    findBikeParts();
+    if (engine().shared().get<BikeSelectionShared>().cruiser()) {
+        levelID = 0;
+        cockpit = fatguyCockpit;
+    } else {
+        levelID = 1;
+        cockpit = tallguyCockpit;
+    }
+    show(leftCam, false);
+    show(rightCam, false);
+}
+
+void PhycamViews::findBikeParts() {
+    GameObject* bike = parentBike.get();
+    if (!bike) {
+        bike = engine().findWithTag("Player");
+        if (!bike) return;
+        parentBike = bike = bike->root();
+    }
+    if (!player) player = bike->findChild("cameraPoint");
+    if (!player) player = bike;
+    if (heavyBikeTurns* motion = bikeMotion()) {
+        if (!heavyBikeScript && motion->tallguy) heavyBikeScript = reach::inTree(motion->tallguy.get(), "heavyBikeTurnControls");
+        if (!harleyBikescript && motion->fatguy) harleyBikescript = reach::inTree(motion->fatguy.get(), "turnLevelcontrols");
+        if (!childPlayer) childPlayer = engine().shared().get<BikeSelectionShared>().cruiser() ? motion->fatguy.get() : motion->tallguy.get();
+    }
+    if (camFollow* f = script.get(); f && !f->target) f->follow(player.get());
+}
+
+void PhycamViews::start() {
+    PhycamViewsShared& s = shared();
+    Preferences& prefs = engine().prefs();
+    s.instance = this;
+    s.resetAtRaceStart(prefs.getInt(key::timers));
+    deathThroughFire = false;
+    boostOn = false;
+    isSlowed = false;
+    level = prefs.getInt(key::levels);
+    cameraSwitchTime = level == 6 ? 2.0f : 6.0f;
+    if (s.startedValue == 0.0f)
+        if (GameObject* fg = timerFG.get())
+            if (auto* img = fg->getComponent<Image>()) img->setFillAmount(0.0f);
+}
+
+void PhycamViews::mirrorRider() {
+    SharedState& sh = engine().shared();
+    if (levelID == 1) {
+        const RiderShared& r = sh.get<HeavyBikeTurnControlsShared>();
+        isdead = r.isdead;
+        levelClear = r.levelClear || locked_;
+        if (auto* r = reach::typed<RiderController>(heavyBikeScript.get(), "heavyBikeTurnControls")) crash = r->crash;
+        else crash = false;
+    } else {
+        const RiderShared& r = sh.get<TurnLevelcontrolsShared>();
+        isdead = r.isdead;
+        levelClear = r.levelClear || locked_;
+        if (auto* r = reach::typed<RiderController>(harleyBikescript.get(), "turnLevelcontrols")) crash = r->crash;
+        else crash = false;
+    }
+}
+
+void PhycamViews::changeCamView() { applyView(shared().counter); }
+
+void PhycamViews::startCameras() {
+    shared().counter = 1;
+    applyView(1);
+}
+
+void PhycamViews::applyView(int view) {
+    if (levelClear || locked_) return;
+    camFollow* f = script.get();
+    if (!f) return;
+    f->intendedBackAngle = 0.0f;
+    if (!isdead)
+        if (GameObject* p = player.get()) f->target = p;
+    if (view != 11) {
+        show(leftCam, false);
+        show(rightCam, false);
+    }
+    show(healthBar, view != 11 && view != 12);
+
+    auto set = [f](float h, float d, float x, float a) {
+        f->intendedHaight = h;
+        f->intendedDistance = d;
+        f->intendedxPosition = x;
+        f->Angle = a;
+    };
+    switch (view) {
+    case 1:
+        f->smooth = 0.3f;
+        f->lerpTime = 0.25f;
+        set(0.35f, 1.1f, 0.0f, kChaseTilt);
+        break;
+    case 2:
+        f->smooth = 0.3f;
+        set(0.35f, 1.1f, 0.0f, kChaseTilt);
+        break;
+    case 9:
+        set(2.0f, 1.5f, 0.5f, 45.0f);
+        break;
+    case 15:
+        f->intendedBackAngle = 180.0f;
+        set(-0.07f, 1.25f, 0.0f, 20.0f);
+        lock();
+        break;
+    case 17:
+        f->smooth = 1.3f;
+        f->intendedBackAngle = -20.0f;
+        set(0.05f, 0.4f, 0.25f, 10.0f);
+        break;
+    case 18:
+        f->smooth = 1.3f;
+        f->intendedBackAngle = -40.0f;
+        set(0.03f, 0.4f, 0.25f, 10.0f);
+        break;
+    case 19:
+        f->intendedBackAngle = 150.0f;
+        set(-0.1f, 1.5f, 0.0f, 15.0f);
+        lock();
+        break;
+    case 20:
+        f->intendedBackAngle = 220.0f;
+        set(-0.15f, 1.5f, 0.0f, 20.0f);
+        lock();
+        break;
+    case 25:
+        f->smooth = 1.3f;
+        f->intendedBackAngle = 30.0f;
+        set(0.02f, 0.4f, -0.25f, 10.0f);
+        break;
+    default:
+        break; // 11, 12 and unknown views: step 3 only
+    }
+}
+
+void PhycamViews::lock() {
+    locked_ = true;
+    levelClear = true;
+}
+
+void PhycamViews::easeBack(float h, float d, float dLo, float dHi, float hLo, float hHi) {
+    camFollow* f = script.get();
+    if (!f) return;
+    float k = engine().time().deltaTime * 1.5f;
+    f->intendedHaight = lerp(f->intendedHaight, h, k);
+    f->intendedDistance = lerp(f->intendedDistance, d, k);
+    if (f->intendedDistance >= dLo && f->intendedDistance <= dHi && f->intendedHaight >= hLo && f->intendedHaight <= hHi) {
+        boostOn = false;
+        f->lerpTime = 0.25f;
+    }
+}
+
+void PhycamViews::lateUpdate() {
+    Engine& e = engine();
+    SharedState& sh = e.shared();
+    PhycamViewsShared& s = shared();
+    mirrorRider();
+    bool started = sh.get<HandleArrowShared>().start && sh.get<TiltControlShared>().startTiltAfterCam;
+    show(timerBG, started && !isdead && !crash && !levelClear);
+
+    if (crash || isdead) {
+        s.counter = kChase;
+        applyView(kChase);
+    }
+    const bool boosting = sh.get<HeavyBikeTurnsShared>().boostbool;
+    if (s.slowingDown) {
+        currentBlendColor = blueColor;
+        boostOn = true;
+        isSlowed = true;
+        show(healthBar, false);
+    } else if (boosting) {
+        e.time().timeScale = 1.0f;
+        e.time().fixedDeltaTime = 0.02f;
+        currentBlendColor = orangeColor;
+        boostOn = true;
+        if (s.counter != 1 && s.counter != 2) {
+            s.counter = kChase;
+            applyView(kChase);
+        }
+    } else {
+        currentBlendColor = Color(0.0f);
+        show(healthBar, s.counter != 11 && s.counter != 12);
+        if (boostOn) {
+            if (isSlowed) {
+                int view = (randomCameras % 2) ? 2 : 1;
+                s.counter = view;
+                applyView(view);
+                boostOn = false;
+                isSlowed = false;
+            }
+            if (boostOn && s.counter == 2) easeBack(0.35f, 1.1f, 1.0f, 1.2f, 0.34f, 0.36f);
+            else if (boostOn && s.counter == 1) easeBack(0.6f, 1.3f, 1.29f, 1.31f, 0.59f, 0.61f);
+        }
+    }
+    tintShown_ = started && !isdead && !crash && !levelClear && currentBlendColor.w > 0.0f &&
+                 sh.get<EndlessmodeGraphicsShared>().idle();
+    if (ScreenEffects* fx = effects_.get()) fx->tint = tintShown_ ? currentBlendColor : Color(0.0f);
+}
+
+// Slow motion.
+
+void PhycamViews::SlowMotion() {
+    // The rewarded video that pays for it comes with the advertising component;
+    // without one there is nothing to ask.
+}
+
+void PhycamViews::SlowMotionCallBack() {
+    Preferences& prefs = engine().prefs();
+    PhycamViewsShared& s = shared();
+    prefs.setInt(key::boostTimerUsed, prefs.getInt(key::boostTimerUsed) + 1);
+    s.updatedValue = s.startedValue > 0.0f ? 1.0f / s.startedValue : 0.0f;
+    prefs.setInt(key::timers, prefs.getInt(key::timers) - 1);
+    prefs.flush();
+    if (engine().time().timeScale == 1.0f) {
+        s.counter = 9;
+        applyView(9);
+        slowDownCamera();
+    }
+}
+
+void PhycamViews::slowDownCamera() {
+    engine().time().timeScale = kSlowScale;
+    engine().time().fixedDeltaTime = kSlowStep;
+    shared().slowingDown = true;
+    invoke("adjustCam", kSlowLength);
+}
+
+void PhycamViews::adjustCam() {
+    shared().slowingDown = false;
+    currentBlendColor = Color(0.0f);
+    engine().time().timeScale = 1.0f;
+    engine().time().fixedDeltaTime = 0.02f;
+}
+
+void PhycamViews::closeTimerBundle() {
+    show(timeSlowPanel, false);
+    shared().slowBundleOpened = false;
+    engine().time().timeScale = 1.0f;
+    shared().startedValue = float(engine().prefs().getInt(key::timers));
+}
+
+void PhycamViews::showCockpitView() {
+    show(tiltPanel, true);
+    show(levelID == 1 ? heavyPanel : harleyPanel, true);
+}
+
+// Kill-cam.
+
+void PhycamViews::oppoCrashCam() {
+    heavyBikeTurns* bike = bikeMotion();
+    if (deathThroughFire || (bike && bike->flyoverStart)) return;
+    engine().shared().get<HeavyBikeTurnsShared>().jumpAnim = true;
+    if (bike) bike->isJumping = true;
+    if (GameObject* rider = childPlayer.get())
+        if (auto* anim = rider->getComponentInChildren<Animation>(true)) {
+            anim->setSpeed("waveHand", 1.7f);
+            anim->play("waveHand");
+        }
+    engine().time().timeScale = kSlowScale;
+    engine().time().fixedDeltaTime = kSlowStep;
+    invoke("changeBack", 0.5f);
+}
+
+void PhycamViews::changeBack() {
+    cancelInvoke("adjustCam");
+    startRoutine(cam11View(), "cam11View");
+    deathThroughFire = false;
+}
+
+Routine PhycamViews::cam11View() {
+    engine().time().timeScale = 1.0f;
+    engine().time().fixedDeltaTime = 0.02f;
+    co_await seconds(0.1f);
+    engine().shared().get<HeavyBikeTurnsShared>().jumpAnim = false;
+    GameObject* b = parentBike.get();
+    if (!leftbike || !rightbike || !b) co_return;
+    heavyBikeTurns* bike = bikeMotion();
+    PhycamViewsShared& s = shared();
+    if (rivalOut(leftbike.get()) && rivalOut(rightbike.get()) && !(bike && bike->flyoverStart)) {
+        if (s.counter != 11 && s.counter != 12) {
+            randomCameras = engine().random().range(0, 10);
+            s.counter = (randomCameras % 2) ? 12 : 11;
+            applyView(s.counter);
+        }
+        co_await seconds(cameraSwitchTime);
+    }
+    if (bike) bike->isJumping = false;
+    s.counter = kChase;
+    applyView(kChase);
+}
+
+DL_COMPONENT(PhycamViews) {
+    b.field("script", &PhycamViews::script)
+        .field("player", &PhycamViews::player)
+        .field("childPlayer", &PhycamViews::childPlayer)
+        .field("parentBike", &PhycamViews::parentBike)
+        .field("healthBar", &PhycamViews::healthBar)
+        .field("leftCam", &PhycamViews::leftCam)
+        .field("rightCam", &PhycamViews::rightCam)
+        .field("leftbike", &PhycamViews::leftbike)
+        .field("rightbike", &PhycamViews::rightbike)
+        .field("heavyBikeScript", &PhycamViews::heavyBikeScript)
+        .field("harleyBikescript", &PhycamViews::harleyBikescript)
+        .field("levelID", &PhycamViews::levelID)
+        .field("isdead", &PhycamViews::isdead)
+        .field("crash", &PhycamViews::crash)
+        .field("levelClear", &PhycamViews::levelClear)
+        .field("boostOn", &PhycamViews::boostOn)
+        .field("isSlowed", &PhycamViews::isSlowed)
+        .field("deathThroughFire", &PhycamViews::deathThroughFire)
+        .field("randomCameras", &PhycamViews::randomCameras)
+        .field("level", &PhycamViews::level)
+        .field("cameraSwitchTime", &PhycamViews::cameraSwitchTime)
+        .field("currentBlendColor", &PhycamViews::currentBlendColor)
+        .field("blueColor", &PhycamViews::blueColor)
+        .field("orangeColor", &PhycamViews::orangeColor)
+        .field("t", &PhycamViews::t)
+        .field("timerBG", &PhycamViews::timerBG)
+        .field("timerFG", &PhycamViews::timerFG)
+        .field("timeSlowPanel", &PhycamViews::timeSlowPanel)
+        .field("tiltPanel", &PhycamViews::tiltPanel)
+        .field("heavyPanel", &PhycamViews::heavyPanel)
+        .field("harleyPanel", &PhycamViews::harleyPanel)
+        .field("cockpit", &PhycamViews::cockpit)
+        .field("fatguyCockpit", &PhycamViews::fatguyCockpit)
+        .field("tallguyCockpit", &PhycamViews::tallguyCockpit)
+        .op("changeCamView", &PhycamViews::changeCamView)
+        .op("startCameras", &PhycamViews::startCameras)
+        .op("slowDownCamera", &PhycamViews::slowDownCamera)
+        .op("adjustCam", &PhycamViews::adjustCam)
+        .op("oppoCrashCam", &PhycamViews::oppoCrashCam)
+        .op("changeBack", &PhycamViews::changeBack)
+        .op("showCockpitView", &PhycamViews::showCockpitView)
+        .op("SlowMotion", &PhycamViews::SlowMotion)
+        .op("SlowMotionCallBack", &PhycamViews::SlowMotionCallBack)
+        .op("closeTimerBundle", &PhycamViews::closeTimerBundle);
+}
+
+} // namespace dl
