@@ -12,11 +12,7 @@
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl.h"
-
-// Debian's ImGui library takes its rectangle packer from libstb, which the
-// build does not link; the packer is header-only, so it is compiled here.
-#define STB_RECT_PACK_IMPLEMENTATION
-#include <stb/stb_rect_pack.h>
+#include "platform/sdl/ImGuiFontBuilder.h"
 
 namespace dl {
 
@@ -29,6 +25,11 @@ bool DevOverlay::init(SDL_Window* window, void* glContext) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr; // no imgui.ini in whatever folder the game was started from
     ImGui::StyleColorsDark();
+    if (!ImGuiFontBuilder::install(io.Fonts, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 15.0f)) {
+        log().warn("overlay: the DejaVu Sans font is missing");
+        ImGui::DestroyContext();
+        return false;
+    }
     if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext)) {
         ImGui::DestroyContext();
         return false;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -70,6 +72,15 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
     wo.hidden = o.hidden;
     if (!m.window.open(wo)) {
         error = m.window.error();
+        return false;
+    }
+    // Without a display SDL quietly falls back to drawing off screen; a player
+    // would get a game nobody can see. Only an explicit SDL_VIDEODRIVER may ask for that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+        error = "no display";
+        m.window.close();
         return false;
     }
     std::string err;
