@@ -57,7 +57,11 @@ const char* kScene = R"({"objects": [
             {"type": "Button", "fields": {"onClick": {"target": "probe", "component": "ClickProbe", "operation": "clicked"}}}]},
         {"name": "words", "components": [
             {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "offsetMin": [100, 100], "offsetMax": [700, 180]}},
-            {"type": "Text", "fields": {"text": "Dustline 123", "fontSize": 48, "color": [1, 1, 1, 1], "wrap": false}}]}
+            {"type": "Text", "fields": {"text": "Dustline 123", "fontSize": 48, "color": [1, 1, 1, 1], "wrap": false}}]},
+        {"name": "left", "components": [
+            {"type": "UIRect", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0.25, 1]}},
+            {"type": "Panel", "fields": {"color": [0.2, 0.2, 0.2, 1]}},
+            {"type": "HoldButton", "fields": {"buttonName": "LeftButton"}}]}
     ]}]})";
 
 class UiWindow : public ::testing::Test {
@@ -169,6 +173,44 @@ TEST_F(UiWindow, AMouseClickOnAButtonCallsItsOperation) {
     Pixels idle = pixels();
     EXPECT_LT(int(held.at(640, 360)[1]) + 20, int(idle.at(640, 360)[1])) << "pressed green should be darker";
     EXPECT_GT(idle.at(640, 360)[1], 180);
+}
+
+TEST_F(UiWindow, AFingerOnTheHoldButtonHoldsItUntilItLifts) {
+    open(1280, 720);
+    if (IsSkipped()) return;
+    auto finger = [&](Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 42;
+        e.tfinger.x = x; // fractions of the window from the top-left
+        e.tfinger.y = y;
+        window->pushEvent(e);
+    };
+    finger(SDL_FINGERDOWN, 0.1f, 0.8f);
+    frames(1);
+    EXPECT_TRUE(engine->input().holdButton("LeftButton"));
+    EXPECT_EQ(engine->input().touchCount(), 1);
+    frames(2);
+    EXPECT_TRUE(engine->input().holdButton("LeftButton"));
+    // Sliding off the button lets go while the finger is still down.
+    finger(SDL_FINGERMOTION, 0.5f, 0.8f);
+    frames(1);
+    EXPECT_FALSE(engine->input().holdButton("LeftButton"));
+    finger(SDL_FINGERMOTION, 0.1f, 0.9f);
+    frames(1);
+    EXPECT_TRUE(engine->input().holdButton("LeftButton"));
+    finger(SDL_FINGERUP, 0.1f, 0.9f);
+    frames(2);
+    EXPECT_FALSE(engine->input().holdButton("LeftButton"));
+    EXPECT_EQ(engine->input().touchCount(), 0);
+    // The arrow key holds it too, through the bindings.
+    key(SDLK_LEFT, true);
+    frames(1);
+    EXPECT_TRUE(engine->input().holdButton("LeftButton"));
+    key(SDLK_LEFT, false);
+    frames(1);
+    EXPECT_FALSE(engine->input().holdButton("LeftButton"));
 }
 
 TEST_F(UiWindow, TextOfAKnownStringInksItsRectangleScaledToTheWindow) {
