@@ -15,9 +15,11 @@ void switchOn(const Ref<GameObject>& o) {
     if (auto* g = o.get()) g->setActive(true);
 }
 
-// Keeps entry `keep` of the list active, destroys every other entry and takes
-// the kept one out of the list. Returns the kept object.
-GameObject* keepOne(Engine& engine, std::vector<Ref<GameObject>>& list, int keep) {
+// Keeps entry `keep` of the list active and takes it out of the list; every
+// other entry is switched off at once and destroyed at the start step, since
+// a destruction while the scene is still being woken would pull objects out
+// from under the wake-up. Returns the kept object.
+GameObject* keepOne(std::vector<Ref<GameObject>>& list, int keep) {
     GameObject* kept = nullptr;
     if (keep >= 0 && std::size_t(keep) < list.size()) {
         kept = list[std::size_t(keep)].get();
@@ -25,8 +27,14 @@ GameObject* keepOne(Engine& engine, std::vector<Ref<GameObject>>& list, int keep
         if (kept) kept->setActive(true);
     }
     for (auto& o : list)
-        if (auto* g = o.get(); g && g != kept) engine.destroy(g);
+        if (auto* g = o.get(); g && g != kept) g->setActive(false);
     return kept;
+}
+
+void destroyAll(Engine& engine, std::vector<Ref<GameObject>>& list, const Ref<GameObject>& kept) {
+    for (auto& o : list)
+        if (auto* g = o.get(); g && g != kept.get()) engine.destroy(g);
+    list.clear();
 }
 
 Vec3 posOf(const Ref<GameObject>& o, const Vec3& fallback) {
@@ -49,12 +57,13 @@ void hurdleManagement::awake() {
     switchOn(coins1);
     switchOn(coins2);
 
-    keepOne(engine(), tracks, LevelCatalogue::trackVariant(level));
-    GameObject* set = keepOne(engine(), TotalHurdles, LevelCatalogue::hurdleSet(level));
-    currentHurdle = set;
+    keptTrack_ = keepOne(tracks, LevelCatalogue::trackVariant(level));
+    currentHurdle = keepOne(TotalHurdles, LevelCatalogue::hurdleSet(level));
 }
 
 void hurdleManagement::start() {
+    destroyAll(engine(), tracks, keptTrack_);
+    destroyAll(engine(), TotalHurdles, currentHurdle);
     if (LevelCatalogue::keepsScenePositions(level)) {
         placePickups();
         return;

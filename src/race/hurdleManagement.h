@@ -38,6 +38,7 @@ public:
 
 private:
     std::vector<float> grid_;
+    Ref<GameObject> keptTrack_;
 };
 
 } // namespace dl

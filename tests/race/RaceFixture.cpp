@@ -7,6 +7,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/SharedState.h"
+#include "engine/UiSystem.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/endlessmodeGraphics.h"
@@ -62,6 +63,20 @@ void Race::tapKey(Key k) {
     engine_->beforeFrame = [k](Engine& e) { e.input().setKey(k, false); };
     frames(1);
     engine_->beforeFrame = nullptr;
+}
+
+bool Race::tap(const std::string& path) {
+    GameObject* o = engine_->findPath(path);
+    Rect r;
+    if (!o || !engine_->ui().rectOf(o, r)) return false;
+    // Touch and mouse positions count from the bottom-left corner.
+    Vec2 p(r.x + r.w * 0.5f, float(engine_->screenHeight()) - (r.y + r.h * 0.5f));
+    engine_->beforeFrame = [p](Engine& e) { e.input().setPointer(true, p); };
+    frames(1);
+    engine_->beforeFrame = [p](Engine& e) { e.input().setPointer(false, p); };
+    frames(1);
+    engine_->beforeFrame = nullptr;
+    return true;
 }
 
 void Race::startRacing() {

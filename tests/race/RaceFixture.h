@@ -40,6 +40,8 @@ public:
     void frames(int n);
     // Presses and releases a key over two frames, as a platform backend would.
     void tapKey(Key k);
+    // Taps the middle of a UI object with the mouse; false when it is not on screen.
+    bool tap(const std::string& path);
     void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
     // As the rider start routine and the opening fly-by leave things.
     void startRacing();

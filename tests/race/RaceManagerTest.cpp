@@ -69,9 +69,10 @@ TEST(RaceManager, StartsIdleWithTheLevelsScreens) {
         EXPECT_EQ(m.levelNumber, level);
         EXPECT_EQ(race.active("graphics/gamePlay/shieldBtn"), level == 7 || level == 12);
         EXPECT_TRUE(race.active("graphics/gamePlay"));
-        for (const char* hidden : {"pausePanel", "statsPanel", "gameOverPanel", "levelCompletePanel", "revivalScreen",
+        for (const char* hidden : {"pausePanel", "statsPanel", "gameOverPanel", "levelCompletePanel",
                                    "loadingPanel", "warningBox", "rateUsPanel", "feedBackPanel"})
             EXPECT_FALSE(race.active(std::string("graphics/") + hidden)) << hidden;
+        EXPECT_FALSE(race.active("revivalOffer"));
         EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().instance.get(), &m);
     }
 }
@@ -321,7 +322,7 @@ TEST(RaceManager, FirstDeathGiftsHelmetsAndNoHelmetRestarts) {
     auto& m = race.manager();
     m.revivePlayer();
     EXPECT_EQ(race.prefs().getInt(key::helmets), 2);
-    EXPECT_TRUE(race.active("graphics/revivalScreen"));
+    EXPECT_TRUE(race.active("revivalOffer"));
     EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().reviveCounter, 1);
 
     race.prefs().setInt(key::helmets, 0);
