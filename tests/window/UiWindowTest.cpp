@@ -73,6 +73,7 @@ protected:
         o.height = h;
         o.hidden = true;
         o.sound = false;
+        o.screenshotDir = (dir.path / "shots").string();
         window = std::make_unique<GameWindow>();
         std::string error;
         if (!window->open(o, error)) GTEST_SKIP() << "no window: " << error;
@@ -243,6 +244,19 @@ TEST_F(UiWindow, F1ShowsTheDeveloperOverlayOverTheGame) {
     // The game's button still draws beside it.
     EXPECT_GT(after.at(730, 400)[1], 150);
     if (const char* out = std::getenv("DUSTLINE_OVERLAY_PNG")) writePng(out, after.rgba, after.w, after.h);
+}
+
+TEST_F(UiWindow, F12SavesAScreenshotToTheDataFolder) {
+    open(640, 360);
+    if (IsSkipped()) return;
+    key(SDLK_F12, true);
+    key(SDLK_F12, false);
+    frames(2);
+    int pngs = 0;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path / "shots", ec))
+        if (f.path().extension() == ".png" && f.file_size() > 1000) ++pngs;
+    EXPECT_EQ(pngs, 1);
 }
 
 // The dustline binary, run windowed.
