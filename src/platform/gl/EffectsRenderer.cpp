@@ -68,10 +68,16 @@ bool EffectsRenderer::init(std::string& error) {
     uFog_ = shader_.uniform("uFog");
     uFogColor_ = shader_.uniform("uFogColor");
     glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ebo_);
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glBindVertexArray(0);
+    verts_.reserve(4 * 4096);
+    return true;
+}
+
+// Points the attributes at the stream buffer bound now.
+void EffectsRenderer::bindLayout() {
     const GLsizei s = sizeof(Vertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Vertex, pos)));
@@ -81,10 +87,6 @@ bool EffectsRenderer::init(std::string& error) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Vertex, params)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    glBindVertexArray(0);
-    verts_.reserve(4 * 4096);
-    return true;
 }
 
 void EffectsRenderer::quad(const Vec3& c, const Vec3& ax, const Vec3& ay, std::uint32_t color, float mode,
@@ -160,8 +162,8 @@ void EffectsRenderer::build(const RenderFrame& frame, const CameraPass& cam) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices_.size() * 4), quadIndices_.data(), GL_STATIC_DRAW);
         eboQuads_ = n;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
+    vbo_.upload(verts_.data(), verts_.size() * sizeof(Vertex));
+    bindLayout();
     glBindVertexArray(0);
 }
 

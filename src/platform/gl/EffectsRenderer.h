@@ -7,6 +7,7 @@
 #include "engine/render/RenderFrame.h"
 #include "platform/gl/GlCommon.h"
 #include "platform/gl/GlShader.h"
+#include "platform/gl/StreamBuffer.h"
 
 namespace dl {
 
@@ -35,10 +36,12 @@ private:
     };
     void quad(const Vec3& c, const Vec3& ax, const Vec3& ay, std::uint32_t color, float mode, float param);
     int drawSpan(const Span& s);
+    static void bindLayout();
 
     GlShader shader_;
     GLint uViewProj_ = -1, uCamPos_ = -1, uFog_ = -1, uFogColor_ = -1;
-    GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
+    GLuint vao_ = 0, ebo_ = 0;
+    StreamBuffer vbo_;
     std::size_t eboQuads_ = 0;
     std::vector<Vertex> verts_;
     std::vector<std::uint32_t> quadIndices_;

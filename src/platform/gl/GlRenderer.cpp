@@ -97,9 +97,7 @@ GlRenderer::GlRenderer() {
     cameraOrder_.reserve(8);
 }
 
-GlRenderer::~GlRenderer() {
-    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-}
+GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init(std::string& error) {
     // Two variants: a branch around the texture fetch costs a software
@@ -125,7 +123,6 @@ bool GlRenderer::init(std::string& error) {
         return false;
     }
     if (!uiError.empty()) spdlog::warn("renderer: {}; text will not be drawn", uiError);
-    glGenBuffers(1, &instanceVbo_);
     ready_ = true;
     return true;
 }
@@ -211,16 +208,7 @@ void GlRenderer::collectDynamic(const RenderFrame& frame, const CameraPass& pass
         ++groups_.back().count;
     }
     if (instances_.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    std::size_t bytes = instances_.size() * sizeof(InstanceData);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for the last camera's draws.
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+    instanceStream_.upload(instances_.data(), instances_.size() * sizeof(InstanceData));
 }
 
 void GlRenderer::drawGroups(bool transparent) {
@@ -230,7 +218,7 @@ void GlRenderer::drawGroups(bool transparent) {
         if (!m) continue;
         bindTexture(g.textureId);
         glBindVertexArray(m->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceStream_.current());
         if (std::size_t(g.meshId) >= instancedVao_.size()) instancedVao_.resize(std::size_t(g.meshId) + 1, 0);
         if (!instancedVao_[std::size_t(g.meshId)]) {
             for (int i = 0; i < 6; ++i) {

@@ -12,6 +12,7 @@
 #include "platform/gl/GlShader.h"
 #include "platform/gl/PostEffects.h"
 #include "platform/gl/StaticBatches.h"
+#include "platform/gl/StreamBuffer.h"
 #include "platform/gl/UiRenderer.h"
 
 namespace dl {
@@ -63,8 +64,7 @@ private:
     };
     SceneProgram scene_[2]; // flat, textured
     int currentProgram_ = -1;
-    GLuint instanceVbo_ = 0;
-    std::size_t instanceCapacity_ = 0;
+    StreamBuffer instanceStream_;
     GlMeshCache meshCache_;
     GlTextureCache textureCache_;
     std::vector<std::uint8_t> instancedVao_; // per mesh id: instance attributes enabled

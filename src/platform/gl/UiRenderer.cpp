@@ -67,10 +67,19 @@ bool UiRenderer::init(std::string& error) {
     uScreen_ = shader_.uniform("uScreen");
     uTex_ = shader_.uniform("uTex");
     glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ebo_);
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glBindVertexArray(0);
+    verts_.reserve(4 * 4096);
+    segments_.reserve(64);
+    lines_.reserve(32);
+    if (!fontError.empty()) error = fontError; // reported, but the UI still works without text
+    return true;
+}
+
+// Points the attributes at the stream buffer bound now.
+void UiRenderer::bindLayout() {
     const GLsizei s = sizeof(Vertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Vertex, x)));
@@ -82,13 +91,6 @@ bool UiRenderer::init(std::string& error) {
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Vertex, mode)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    glBindVertexArray(0);
-    verts_.reserve(4 * 4096);
-    segments_.reserve(64);
-    lines_.reserve(32);
-    if (!fontError.empty()) error = fontError; // reported, but the UI still works without text
-    return true;
 }
 
 void UiRenderer::setTexture(GLuint tex) {
@@ -282,8 +284,8 @@ int UiRenderer::draw(const RenderFrame& frame, int width, int height, const Text
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices_.size() * 4), quadIndices_.data(), GL_STATIC_DRAW);
         eboQuads_ = n;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
+    vbo_.upload(verts_.data(), verts_.size() * sizeof(Vertex));
+    bindLayout();
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

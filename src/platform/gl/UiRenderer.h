@@ -8,6 +8,7 @@
 #include "engine/render/RenderFrame.h"
 #include "platform/gl/FontAtlas.h"
 #include "platform/gl/GlShader.h"
+#include "platform/gl/StreamBuffer.h"
 
 namespace dl {
 
@@ -50,7 +51,9 @@ private:
     FontAtlas atlas_;
     GlShader shader_;
     GLint uScreen_ = -1, uTex_ = -1;
-    GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
+    void bindLayout();
+    GLuint vao_ = 0, ebo_ = 0;
+    StreamBuffer vbo_;
     std::size_t eboQuads_ = 0;
     std::vector<Vertex> verts_;
     std::vector<Segment> segments_;
