@@ -212,10 +212,11 @@ void UiSystem::processInput() {
             GameObject* o = target >= 0 ? nodes_[std::size_t(target)].object : nullptr;
             presses_.push_back(Press{t.id, Ref<GameObject>(o)});
             if (o) {
-                Slider* slider = nodes_[std::size_t(target)].slider;
+                // Handlers may load a scene on the spot; hold what follows weakly.
+                Ref<Slider> slider(nodes_[std::size_t(target)].slider);
                 Rect rect = nodes_[std::size_t(target)].rect;
                 sendPointer(o, t, pos, true);
-                if (slider && slider->isActiveAndEnabled()) slider->dragTo(pos.x, rect);
+                if (Slider* s = slider.get(); s && s->isActiveAndEnabled()) s->dragTo(pos.x, rect);
             }
         } else if (press != presses_.end() && !ending) {
             GameObject* o = press->target.get();
@@ -238,7 +239,7 @@ void UiSystem::processInput() {
                     // A click is a press and a release on the same button.
                     ensureLayout();
                     int now = targetNode(pos);
-                    if (now >= 0 && nodes_[std::size_t(now)].object == o)
+                    if (now >= 0 && target.get() && nodes_[std::size_t(now)].object == target.get())
                         if (Button* b = nodes_[std::size_t(now)].button) b->click();
                     stale_ = true;
                 }

@@ -4,19 +4,25 @@
 
 namespace dl {
 
-RealClock::RealClock(double period, double tolerance)
-    : period_(period), tolerance_(tolerance), start_(Steady::now()), last_(start_) {}
+RealClock::RealClock(double period, double tolerance, std::function<double()> source)
+    : period_(period), tolerance_(tolerance), source_(std::move(source)) {
+    if (!source_)
+        source_ = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
+    start_ = last_ = source_();
+}
 
 double RealClock::beginFrame() {
-    auto t = Steady::now();
-    double dt = first_ ? period_ : std::chrono::duration<double>(t - last_).count();
+    double t = source_();
+    double dt = first_ ? period_ : t - last_;
     first_ = false;
     last_ = t;
     measured_ = dt;
     if (std::fabs(dt - period_) <= period_ * tolerance_) return period_;
-    return dt;
+    return dt < 0.0 ? 0.0 : dt;
 }
 
-double RealClock::now() const { return std::chrono::duration<double>(Steady::now() - start_).count(); }
+double RealClock::now() const { return source_() - start_; }
 
 } // namespace dl

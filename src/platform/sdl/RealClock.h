@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 
 #include "engine/Time.h"
 
@@ -12,7 +13,8 @@ namespace dl {
 // time keeps up with the wall after a hitch.
 class RealClock : public Clock {
 public:
-    explicit RealClock(double period = 1.0 / 60.0, double tolerance = 0.25);
+    // `source` gives seconds on any steady scale; the system's steady clock by default.
+    explicit RealClock(double period = 1.0 / 60.0, double tolerance = 0.25, std::function<double()> source = {});
     double beginFrame() override;
     double now() const override;
 
@@ -20,11 +22,11 @@ public:
     double lastMeasured() const { return measured_; }
 
 private:
-    using Steady = std::chrono::steady_clock;
     double period_;
     double tolerance_;
-    Steady::time_point start_;
-    Steady::time_point last_;
+    std::function<double()> source_;
+    double start_ = 0.0;
+    double last_ = 0.0;
     bool first_ = true;
     double measured_ = 0.0;
 };
