@@ -94,7 +94,7 @@ GlRenderer::GlRenderer() {
     groups_.reserve(256);
     runCounts_.reserve(1024);
     runOffsets_.reserve(1024);
-    cameraOrder_.reserve(8);
+    cameraOrder_.reserve(kMaxCameras);
 }
 
 GlRenderer::~GlRenderer() = default;
@@ -355,8 +355,7 @@ void GlRenderer::render(const RenderFrame& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, blur ? post_.sceneFramebuffer() : 0);
 
     cameraOrder_.clear();
-    for (std::uint32_t i = 0; i < frame.cameras.size() && cameraOrder_.size() < cameraOrder_.capacity(); ++i)
-        cameraOrder_.push_back(i);
+    for (std::uint32_t i = 0; i < frame.cameras.size() && i < kMaxCameras; ++i) cameraOrder_.push_back(i);
     std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
     // Anything no camera clears would show stale pixels; start from black then.

@@ -22,6 +22,9 @@ namespace dl {
 // static items come from merged batches once buildStaticBatches() ran.
 class GlRenderer : public Renderer {
 public:
+    // Cameras past this many in one frame are not drawn.
+    static constexpr std::uint32_t kMaxCameras = 16;
+
     GlRenderer();
     ~GlRenderer() override;
 

@@ -1,6 +1,8 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <cstdlib>
+#include <cstring>
 #include <epoxy/gl.h>
 
 namespace dl {
@@ -17,6 +19,16 @@ bool SdlWindow::open(const WindowOptions& o) {
             return false;
         }
         sdlInitHere_ = true;
+    }
+    // Without a display SDL quietly falls back to drawing off screen, and the
+    // player would get a game nobody can see. Only an explicit SDL_VIDEODRIVER
+    // may ask for that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+        error_ = "no display: SDL found no X11 or Wayland display to open a window on";
+        close();
+        return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
