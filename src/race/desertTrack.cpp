@@ -26,7 +26,6 @@ void desertTrack::start() {
     if (!player) player = RaceLinks::shownRider(engine());
     if (!childPlayer) childPlayer = RaceLinks::shownRider(engine());
     if (!levelClearObject) levelClearObject = engine().findWithTag("Finish");
-    if (!mainCamera) mainCamera = engine().shared().get<PhycamViewsShared>().instance;
     level_ = engine().prefs().getInt(key::levels);
     // The health bar places the marker at the level's finish; without one, do it here.
     if (auto* marker = levelClearObject.get(); marker && !engine().findComponentByTypeName("playerHealthBar")) {
@@ -80,7 +79,11 @@ void desertTrack::finishReached() {
     if (GameObject* rider = childPlayer.get())
         if (auto* anim = rider->getComponent<Animation>()) anim->play("stunt2");
     shared.get<PhycamViewsShared>().counter = kFinishViews[engine().random().range(0, 3)];
-    RaceLinks::call(mainCamera.get(), "changeCamView");
+    // The view manager registers itself at its own start, which may come after ours.
+    Component* views = mainCamera.get();
+    if (!views) views = shared.get<PhycamViewsShared>().instance.get();
+    if (!views) views = RaceLinks::component(engine().find("Main Camera"), "PhycamViews");
+    RaceLinks::call(views, "changeCamView");
     invoke("levelclear", hasGoal ? kGoalClearDelay : kClearDelay);
 }
 
