@@ -96,6 +96,10 @@ std::unique_ptr<GameObject> Engine::createDetached(std::string name) {
 }
 
 void Engine::commit(std::vector<std::unique_ptr<GameObject>>& objects, std::vector<GameObject*>& rootsOut) {
+    // Hooks that run here may destroy objects of the batch; that must wait
+    // until every object has been woken, as it would inside a frame.
+    bool wasInFrame = inFrame_;
+    inFrame_ = true;
     std::vector<GameObject*> raw;
     raw.reserve(objects.size());
     for (auto& o : objects) raw.push_back(o.get());
@@ -120,7 +124,7 @@ void Engine::commit(std::vector<std::unique_ptr<GameObject>>& objects, std::vect
     // Every component of the new objects wakes before any is enabled, so
     // awake() may find the others and enable hooks see a complete scene.
     for (GameObject* o : raw)
-        if (o->activeInHierarchy_)
+        if (o->activeInHierarchy_ && !o->destroying_)
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 Component* c = o->components_[i].get();
                 if (!c->awoken_ && !c->destroying_) {
@@ -134,6 +138,8 @@ void Engine::commit(std::vector<std::unique_ptr<GameObject>>& objects, std::vect
                 Component* c = o->components_[i].get();
                 if (c->enabled_ && c->awoken_ && !c->destroying_) c->onEnable();
             }
+    inFrame_ = wasInFrame;
+    if (!inFrame_) processDestroyQueue();
 }
 
 void Engine::onComponentAdded(Component* c) {

@@ -18,6 +18,7 @@ int& wakeCount() {
 
 class SceneProbe : public Component {
 public:
+    Ref<GameObject> destroyOnAwake;
     int count = 0;
     float speed = 0.0f;
     bool flag = false;
@@ -32,7 +33,10 @@ public:
     OperationBinding onPress;
     int pressed = 0;
     std::string lastArg;
-    void awake() override { ++wakeCount(); }
+    void awake() override {
+        ++wakeCount();
+        if (destroyOnAwake) engine().destroy(destroyOnAwake.get());
+    }
     void press() { ++pressed; }
     void pressWith(const std::string& s) {
         ++pressed;
@@ -53,6 +57,7 @@ DL_COMPONENT(SceneProbe) {
         .field("partner", &SceneProbe::partner)
         .field("items", &SceneProbe::items)
         .field("onPress", &SceneProbe::onPress)
+        .field("destroyOnAwake", &SceneProbe::destroyOnAwake)
         .op("press", &SceneProbe::press)
         .op("pressWith", &SceneProbe::pressWith);
 }
@@ -221,6 +226,21 @@ TEST_F(SceneFiles, LoadingReplacesTheSceneButKeepsMarkedObjects) {
     EXPECT_EQ(engine->scenes().activeSceneName(), "second");
     EXPECT_FALSE(engine->scenes().loadScene(9));
     EXPECT_FALSE(engine->scenes().loadScene("nowhere"));
+}
+
+TEST_F(SceneFiles, ObjectsDestroyedWhileASceneWakesGoAfterTheWholeSceneIsAwake) {
+    // Loading happens outside a frame; destruction must still wait for the batch.
+    std::string objects;
+    for (int i = 0; i < 40; ++i) objects += R"(, {"name": "spare)" + std::to_string(i) + R"(", "components": [{"type": "SceneProbe"}]})";
+    dir.write("scenes/first.json", R"({"objects": [
+        {"name": "manager", "components": [{"type": "SceneProbe", "fields": {"destroyOnAwake": "track"}}]},
+        {"name": "track", "components": [{"type": "SceneProbe"}], "children": [{"name": "part", "components": [{"type": "SceneProbe"}]}]})" +
+                                         objects + "]}");
+    ASSERT_EQ(engine->scenes().loadSceneNow("first"), "");
+    EXPECT_EQ(engine->findPath("track"), nullptr);
+    EXPECT_NE(engine->findPath("spare39"), nullptr);
+    engine->frame();
+    EXPECT_EQ(engine->findPath("track"), nullptr);
 }
 
 TEST_F(SceneFiles, BackgroundLoadReportsProgressUntilDone) {
