@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Reflection.h"
+
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -51,10 +53,10 @@ void UiSystem::removeHoldButton(HoldButton* h) { holds_.erase(std::remove(holds_
 
 // ---------------------------------------------------------------- layout
 
-Rect UiSystem::place(const GameObject* o, const Rect& parent, float scale) {
+Rect UiSystem::place(const GameObject* o, const UIRect* ur, const Rect& parent, float scale) {
     Rect r = parent;
     Vec2 pivot(0.5f, 0.5f);
-    if (const UIRect* ur = o->getComponent<UIRect>()) {
+    if (ur) {
         r = ur->place(parent, scale);
         pivot = ur->pivot;
     }
@@ -75,15 +77,27 @@ bool UiSystem::rootCanvas(const Canvas* c) const {
     return true;
 }
 
+UiWidget* UiSystem::widget(Component* c) {
+    const TypeInfo* t = c->typeInfo();
+    if (!t) return dynamic_cast<UiWidget*>(c);
+    for (const auto& [type, isWidget] : widgetTypes_)
+        if (type == t) return isWidget ? static_cast<UiWidget*>(c) : nullptr;
+    auto* w = dynamic_cast<UiWidget*>(c);
+    widgetTypes_.emplace_back(t, w != nullptr);
+    return w;
+}
+
 void UiSystem::visit(GameObject* o, const Rect& parent, int handler, float scale) {
     if (!o->activeInHierarchy()) return;
     Node n;
     n.object = o;
+    const UIRect* ur = nullptr;
     for (const auto& c : o->components()) {
         if (!c->enabled()) continue;
-        auto* w = dynamic_cast<UiWidget*>(c.get());
+        UiWidget* w = widget(c.get());
         if (!w) continue;
         switch (w->uiKind()) {
+        case UiKind::Rect: ur = static_cast<UIRect*>(w); break;
         case UiKind::Panel: n.panel = static_cast<Panel*>(w); break;
         case UiKind::Image: n.image = static_cast<Image*>(w); break;
         case UiKind::Text: n.text = static_cast<Text*>(w); break;
@@ -93,7 +107,7 @@ void UiSystem::visit(GameObject* o, const Rect& parent, int handler, float scale
         default: break;
         }
     }
-    n.rect = place(o, parent, scale);
+    n.rect = place(o, ur, parent, scale);
     int index = int(nodes_.size());
     n.handler = (n.button || n.slider || n.hold) ? index : handler;
     nodes_.push_back(n);
@@ -131,11 +145,11 @@ bool UiSystem::rectOf(const GameObject* o, Rect& out) const {
     if (!o || !o->activeInHierarchy()) return false;
     Rect parent;
     if (o->parent() && rectOf(o->parent(), parent)) {
-        out = place(o, parent, scale());
+        out = place(o, o->getComponent<UIRect>(), parent, scale());
         return true;
     }
     if (const Canvas* c = o->getComponent<Canvas>(); c && c->isActiveAndEnabled()) {
-        out = place(o, screenRect(), scale());
+        out = place(o, o->getComponent<UIRect>(), screenRect(), scale());
         return true;
     }
     return false;

@@ -21,7 +21,10 @@ class Text;
 class Button;
 class Slider;
 class HoldButton;
+class UiWidget;
+class Component;
 struct Touch;
+struct TypeInfo;
 
 // The screen-space UI of one game: lays out the active canvases, turns the
 // frame's touches into pointer events, clicks, slider drags and on-screen hold
@@ -105,7 +108,9 @@ private:
     };
 
     void visit(GameObject* o, const Rect& parent, int handler, float scale);
-    static Rect place(const GameObject* o, const Rect& parent, float scale);
+    static Rect place(const GameObject* o, const UIRect* rect, const Rect& parent, float scale);
+    // The widget a component is, by its registered type (casting is dearer); null for others.
+    UiWidget* widget(Component* c);
     bool rootCanvas(const Canvas* c) const;
     int hitNode(Vec2 pos) const;
     int targetNode(Vec2 pos) const;
@@ -120,6 +125,7 @@ private:
     std::vector<Canvas*> order_;
     std::vector<HoldButton*> holds_;
     std::vector<Node> nodes_;
+    std::vector<std::pair<const TypeInfo*, bool>> widgetTypes_; // is each registered type a widget
     std::vector<Press> presses_;
     std::vector<Label> labels_;
     std::string labelChars_;
