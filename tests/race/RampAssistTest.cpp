@@ -47,7 +47,17 @@ TEST(RampAssist, PullsARiderSlightlyOffTheEdgeOntoTheRamp) {
         race.bike().transform().setPosition(Vec3(r.x - a.side, 0.0f, r.z - a.ahead));
         race.frames(1);
         EXPECT_EQ(assist->movePlayer, a.pulled);
-        if (a.pulled) EXPECT_NEAR(assist->pos, r.x + a.target, 1e-5f);
+        if (a.pulled) {
+            EXPECT_NEAR(assist->pos, r.x + a.target, 1e-5f);
+            // The steering holds the pulled line.
+            Component* steering = race.bike().getComponentByName("tiltControl");
+            ASSERT_NE(steering, nullptr);
+            EXPECT_NEAR(steering->typeInfo()->field("z_position")->get(steering).get<float>(), assist->pos, 1e-5f);
+            if (Component* bike = race.bike().getComponentByName("heavyBikeTurns")) {
+                EXPECT_TRUE(bike->typeInfo()->field("rampControl")->get(bike).get<bool>());
+                EXPECT_TRUE(bike->typeInfo()->field("flyoverStart")->get(bike).get<bool>());
+            }
+        }
         // Once the rider is on the target the pull ends.
         if (a.pulled) {
             race.bike().transform().setPosition(Vec3(assist->pos, 0.0f, r.z + 1.0f));
