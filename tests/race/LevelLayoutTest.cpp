@@ -204,3 +204,22 @@ TEST(LevelLayout, RampsTakeTwoFixedSlotsAndRandomOthers) {
 
 } // namespace
 } // namespace dl
+
+namespace dl {
+namespace {
+
+TEST(LevelLayout, TheLevelRingHangsUnderItsLevelsAnchor) {
+    for (int level : {1, 9, 16}) {
+        SCOPED_TRACE(level);
+        test::Race race({.level = level});
+        race.frames(1);
+        GameObject* ring = race.engine().findPath("levelRings/ringAnchor" + std::to_string(level) + "/levelRing");
+        ASSERT_NE(ring, nullptr);
+        Vec3 p = ring->transform().localPosition();
+        EXPECT_NEAR(p.x, 4.035f, 1e-5f);
+        EXPECT_NEAR(p.z, 3.63f, 1e-5f);
+    }
+}
+
+} // namespace
+} // namespace dl
