@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <epoxy/gl.h>
 
 #include "engine/Random.h"
@@ -27,6 +28,14 @@ const int kThreads = [] {
 }();
 
 const std::string kAssets = std::string(DUSTLINE_SOURCE_DIR) + "/assets";
+
+// CPU seconds of the whole process, the rasteriser's threads included: on a
+// busy machine wall time says more about the neighbours than about us.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 struct Scene {
     MeshLibrary meshes;
@@ -138,6 +147,8 @@ struct Window {
 void BM_ClearAndSwap(benchmark::State& state) {
     Window w;
     if (!w.open(state)) return;
+    glFinish();
+    double processStart = processCpuSeconds();
     for (auto _ : state) {
         w.window.processEvents();
         glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
@@ -145,6 +156,8 @@ void BM_ClearAndSwap(benchmark::State& state) {
         w.window.swap();
     }
     glFinish();
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter((processCpuSeconds() - processStart) * 1000.0 / double(state.iterations()));
 }
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -162,6 +175,8 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     w.renderer->buildStaticBatches(s.frame);
     double cpu = 0.0;
     float t = 0.0f;
+    glFinish();
+    double processStart = processCpuSeconds();
     for (auto _ : state) {
         w.window.processEvents();
         placeMovers(s, t += 1.0f / 60.0f);
@@ -171,6 +186,8 @@ void BM_RaceSceneFrame(benchmark::State& state) {
         w.window.swap();
     }
     glFinish();
+    double processCpu = processCpuSeconds() - processStart;
+    state.counters["process_cpu_ms"] = benchmark::Counter(processCpu * 1000.0 / double(state.iterations()));
     state.counters["draw_calls"] = double(w.renderer->drawCallsLastFrame());
     state.counters["items"] = double(s.frame.items.size());
     state.counters["render_call_ms"] = benchmark::Counter(cpu * 1000.0 / double(state.iterations()));
