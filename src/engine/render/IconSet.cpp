@@ -25,18 +25,19 @@ float sdSegment(vec2 p, vec2 a, vec2 b, float r) {
 
 // Convex polygon, corners in either winding.
 float sdConvex(vec2 p, std::initializer_list<vec2> pts) {
-    std::vector<vec2> v(pts);
+    const vec2* v = pts.begin();
+    const std::size_t n = pts.size();
     float area = 0.0f;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        vec2 a = v[i], b = v[(i + 1) % v.size()];
+    for (std::size_t i = 0; i < n; ++i) {
+        vec2 a = v[i], b = v[(i + 1) % n];
         area += a.x * b.y - b.x * a.y;
     }
     float d = -1e9f;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        vec2 a = v[i], b = v[(i + 1) % v.size()];
+    for (std::size_t i = 0; i < n; ++i) {
+        vec2 a = v[i], b = v[(i + 1) % n];
         vec2 e = glm::normalize(b - a);
-        vec2 n = area > 0.0f ? vec2(e.y, -e.x) : vec2(-e.y, e.x);
-        d = std::max(d, glm::dot(p - a, n));
+        vec2 nrm = area > 0.0f ? vec2(e.y, -e.x) : vec2(-e.y, e.x);
+        d = std::max(d, glm::dot(p - a, nrm));
     }
     return d;
 }

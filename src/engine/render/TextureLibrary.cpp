@@ -39,8 +39,16 @@ float valueNoise(float x, float y, int period, std::uint32_t seed) {
     return glm::mix(glm::mix(a, b, sx), glm::mix(c, d, sx), sy);
 }
 
+enum class Pattern { Solid, Stripes, Checker, Gradient, Noise, Rect, Circle };
+enum class Blend { Normal, Multiply, Add };
+enum class Direction { Vertical, Horizontal, Radial };
+
 struct Layer {
     std::string pattern;
+    // Resolved once, so the per-pixel loop compares no strings.
+    Pattern kind = Pattern::Solid;
+    Blend blendKind = Blend::Normal;
+    Direction dir = Direction::Vertical;
     std::vector<Color> colors;
     float opacity = 1.0f;
     std::string blend = "normal";
@@ -153,7 +161,13 @@ bool readLayer(const nlohmann::json& j, Layer& L, std::string& error) {
         }
         return true;
     };
-    return arr("rect", L.rect, 4) && arr("centre", L.centre, 2) && arr("center", L.centre, 2);
+    if (!(arr("rect", L.rect, 4) && arr("centre", L.centre, 2) && arr("center", L.centre, 2))) return false;
+    const char* names[] = {"solid", "stripes", "checker", "gradient", "noise", "rect", "circle"};
+    for (int i = 0; i < 7; ++i)
+        if (L.pattern == names[i]) L.kind = Pattern(i);
+    L.blendKind = L.blend == "multiply" ? Blend::Multiply : L.blend == "add" ? Blend::Add : Blend::Normal;
+    L.dir = L.direction == "horizontal" ? Direction::Horizontal : L.direction == "radial" ? Direction::Radial : Direction::Vertical;
+    return true;
 }
 
 // Colour of layer L at pixel (x, y); alpha is the layer's coverage.
@@ -161,29 +175,29 @@ Color sample(const Layer& L, int x, int y, int w, int h) {
     const Color& a = L.colors[0];
     Color b = L.colors.size() > 1 ? L.colors[1] : Color(a.x, a.y, a.z, 0.0f);
     float fx = (float(x) + 0.5f), fy = (float(y) + 0.5f);
-    if (L.pattern == "solid") return a;
-    if (L.pattern == "stripes") {
+    if (L.kind == Pattern::Solid) return a;
+    if (L.kind == Pattern::Stripes) {
         float r = L.angle * kDeg2Rad;
         float s = fx * std::cos(r) + fy * std::sin(r) + L.offset;
         float t = s - std::floor(s / L.period) * L.period;
         float width = L.width < 0.0f ? L.period * 0.5f : L.width;
         return t < width ? a : b;
     }
-    if (L.pattern == "checker") {
+    if (L.kind == Pattern::Checker) {
         int cx = int(fx * float(L.cells) / float(w)), cy = int(fy * float(L.cells) / float(h));
         return ((cx + cy) & 1) ? b : a;
     }
-    if (L.pattern == "gradient") {
+    if (L.kind == Pattern::Gradient) {
         float t;
-        if (L.direction == "horizontal") t = fx / float(w);
-        else if (L.direction == "radial")
+        if (L.dir == Direction::Horizontal) t = fx / float(w);
+        else if (L.dir == Direction::Radial)
             t = clamp01(glm::length(Vec2(fx / float(w) - 0.5f, fy / float(h) - 0.5f)) * 2.0f);
         else t = fy / float(h);
         float pos = t * float(L.colors.size() - 1);
         std::size_t i = std::min(std::size_t(pos), L.colors.size() - 2);
         return glm::mix(L.colors[i], L.colors[i + 1], clamp01(pos - float(i)));
     }
-    if (L.pattern == "noise") {
+    if (L.kind == Pattern::Noise) {
         float v = 0.0f, amp = 1.0f, total = 0.0f;
         int period = L.scale;
         for (int o = 0; o < L.octaves; ++o) {
@@ -194,7 +208,7 @@ Color sample(const Layer& L, int x, int y, int w, int h) {
         }
         return glm::mix(a, b, v / total);
     }
-    if (L.pattern == "rect") {
+    if (L.kind == Pattern::Rect) {
         float u = fx / float(w), v = fy / float(h);
         bool in = u >= L.rect[0] && v >= L.rect[1] && u < L.rect[0] + L.rect[2] && v < L.rect[1] + L.rect[3];
         return in ? a : b;
@@ -253,8 +267,8 @@ bool TextureLibrary::generate(const nlohmann::json& j, TextureData& out, std::st
                 Color s = sample(L, x, y, w, h);
                 float k = clamp01(s.w * L.opacity);
                 Vec3 rgb(s);
-                if (L.blend == "multiply") rgb = Vec3(c) * rgb;
-                else if (L.blend == "add") rgb = glm::min(Vec3(c) + rgb, Vec3(1.0f));
+                if (L.blendKind == Blend::Multiply) rgb = Vec3(c) * rgb;
+                else if (L.blendKind == Blend::Add) rgb = glm::min(Vec3(c) + rgb, Vec3(1.0f));
                 c = Color(glm::mix(Vec3(c), rgb, k), c.w + k * (1.0f - c.w));
             }
             std::uint8_t* p = &out.rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];

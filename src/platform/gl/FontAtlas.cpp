@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -83,6 +84,7 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
         f.ascent = float(asc) * f.scale;
         f.lineHeight = float(asc - desc + gap) * f.scale;
         f.ascii.assign(kLast + 1, Glyph{});
+        std::vector<std::uint32_t> cps;
         for (std::uint32_t cp = kFirst; cp <= kLast; ++cp) {
             if (cp >= 127 && cp < 160) continue;
             Glyph& g = f.ascii[cp];
@@ -91,24 +93,46 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
             g.advance = float(adv) * f.scale;
             if (!stbtt_FindGlyphIndex(info, int(cp))) continue;
             g.present = true;
-            int w = 0, h = 0, xo = 0, yo = 0;
-            unsigned char* sdf = stbtt_GetCodepointSDF(info, f.scale, int(cp), kSdfPadding, 128,
-                                                       128.0f / float(kSdfPadding), &w, &h, &xo, &yo);
-            Bitmap b;
-            if (sdf && w > 0 && h > 0) {
-                b.w = w;
-                b.h = h;
-                b.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
-                for (int k = 0; k < w * h; ++k) {
-                    b.rgba[std::size_t(k) * 4 + 0] = b.rgba[std::size_t(k) * 4 + 1] = b.rgba[std::size_t(k) * 4 + 2] = 255;
-                    b.rgba[std::size_t(k) * 4 + 3] = sdf[k];
+            cps.push_back(cp);
+        }
+        // Distance fields are slow to make; spread the glyphs over a few threads.
+        std::vector<Bitmap> made(cps.size());
+        auto work = [&](std::size_t from, std::size_t step) {
+            for (std::size_t k = from; k < cps.size(); k += step) {
+                int w = 0, h = 0, xo = 0, yo = 0;
+                unsigned char* sdf = stbtt_GetCodepointSDF(info, f.scale, int(cps[k]), kSdfPadding, 128,
+                                                           128.0f / float(kSdfPadding), &w, &h, &xo, &yo);
+                Bitmap& b = made[k];
+                if (sdf && w > 0 && h > 0) {
+                    b.w = w;
+                    b.h = h;
+                    b.x = xo; // offsets until packing
+                    b.y = yo;
+                    b.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+                    for (int i = 0; i < w * h; ++i) {
+                        std::uint8_t* px = &b.rgba[std::size_t(i) * 4];
+                        px[0] = px[1] = px[2] = 255;
+                        px[3] = sdf[i];
+                    }
                 }
-                g.x0 = float(xo);
-                g.y0 = float(yo);
-                g.x1 = float(xo + w);
-                g.y1 = float(yo + h);
+                if (sdf) stbtt_FreeSDF(sdf, nullptr);
             }
-            if (sdf) stbtt_FreeSDF(sdf, nullptr);
+        };
+        std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+        std::vector<std::thread> pool;
+        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, t, threads);
+        work(0, threads);
+        for (std::thread& t : pool) t.join();
+        for (std::size_t k = 0; k < cps.size(); ++k) {
+            Glyph& g = f.ascii[cps[k]];
+            Bitmap& b = made[k];
+            if (b.w > 0) {
+                g.x0 = float(b.x);
+                g.y0 = float(b.y);
+                g.x1 = float(b.x + b.w);
+                g.y1 = float(b.y + b.h);
+            }
+            b.x = b.y = 0;
             bitmaps.push_back(std::move(b));
         }
         f.kern.assign(95 * 95, 0);
