@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/UiSystem.h"
+#include "engine/render/FrameBuilder.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextureLibrary.h"
@@ -41,6 +42,7 @@ struct GameWindow::Impl {
     DevOverlay overlay;
     MeshLibrary meshes;
     TextureLibrary textures;
+    FrameBuilder builder;
     RenderFrame frame;
     FrameTimes times;
     std::shared_ptr<SdlAudioDevice> audio;
@@ -94,6 +96,8 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
         if (!m.meshes.loadModels(o.assetsDir + "/models", &err)) log().warn("models: {}", err);
     }
     m.renderer.setLibraries(&m.meshes, &m.textures);
+    m.builder.setLibraries(&m.meshes, &m.textures);
+    m.builder.setRenderer(&m.renderer);
     m.renderer.resize(m.window.drawableWidth(), m.window.drawableHeight());
     m.input.open(m.window.handle());
     if (!m.overlay.init(m.window.handle(), m.window.glContext())) log().warn("overlay: Dear ImGui did not start");
@@ -174,7 +178,8 @@ bool GameWindow::step(Engine& engine) {
     engine.frame();
     auto t1 = Steady::now();
     m.frame.clear();
-    if (buildScene) buildScene(engine, m.frame);
+    m.builder.build(engine, m.frame);
+    if (decorate) decorate(engine, m.frame);
     engine.ui().buildRenderList(m.frame);
     m.renderer.render(m.frame);
     ++m.framesDrawn;

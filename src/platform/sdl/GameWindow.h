@@ -46,9 +46,9 @@ public:
     // beforeFrame hook already set (a sim script) after the window's input.
     void attach(Engine& engine);
 
-    // Fills the 3D part of a frame (cameras, models, effects, lights) before
-    // the UI is added; unset, the frame has only the UI over black.
-    std::function<void(Engine&, RenderFrame&)> buildScene;
+    // Runs after the scene is built into a frame and before the UI is added,
+    // for anything extra a caller wants drawn.
+    std::function<void(Engine&, RenderFrame&)> decorate;
 
     // Runs frames until the window closes, the game quits or the screenshot is
     // written. 0 on success, 1 when the screenshot could not be written.
