@@ -6,6 +6,10 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/MeshRenderer.h"
+#include "engine/render/FrameBuilder.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextureLibrary.h"
@@ -347,6 +351,51 @@ TEST_F(RendererWindow, ScreenshotIsAPngOfTheWindowSize) {
     auto be32 = [&](std::size_t o) { return (bytes[o] << 24) | (bytes[o + 1] << 16) | (bytes[o + 2] << 8) | bytes[o + 3]; };
     EXPECT_EQ(be32(16), window_->drawableWidth());
     EXPECT_EQ(be32(20), window_->drawableHeight());
+}
+
+TEST_F(RendererWindow, ALiveSceneIsDrawnThroughTheFrameBuilder) {
+    EngineConfig cfg;
+    Engine engine(cfg, std::make_unique<FixedClock>());
+    GameObject* camObj = engine.createObject("Main Camera");
+    auto* cam = camObj->addComponent<Camera>();
+    cam->backgroundColor = Color(0, 0, 1, 1);
+    GameObject* wall = engine.createObject("wall");
+    wall->transform().setLocalPosition(Vec3(0, 0, 6));
+    auto* mr = wall->addComponent<MeshRenderer>();
+    mr->color = Color(1, 0, 0, 1);
+    mr->unlit = true;
+    mr->isStatic = true;
+    GameObject* hidden = engine.createObject("hidden");
+    hidden->transform().setLocalPosition(Vec3(0, 0, 3));
+    auto* hmr = hidden->addComponent<MeshRenderer>();
+    hmr->color = Color(0, 1, 0, 1);
+    hmr->unlit = true;
+    hidden->setActive(false);
+    GameObject* side = engine.createObject("side");
+    side->transform().setLocalPosition(Vec3(-2.5f, 0, 6));
+    auto* smr = side->addComponent<MeshRenderer>();
+    smr->color = Color(1, 1, 0, 1);
+    smr->unlit = true;
+    engine.frame();
+
+    FrameBuilder builder;
+    builder.setLibraries(meshes_.get(), textures_.get());
+    builder.setRenderer(renderer_.get());
+    builder.build(engine, frame_);
+    draw();
+    EXPECT_RGB(at(kW / 2, kH / 2), (Rgb{255, 0, 0}));
+    EXPECT_RGB(at(kW / 2 - 70, kH / 2), (Rgb{255, 255, 0}));
+    EXPECT_RGB(at(10, 10), (Rgb{0, 0, 255}));
+    EXPECT_EQ(renderer_->staticBatchCount(), 1u);
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 2); // one batch, one instanced group
+
+    // Moving the camera moves the picture: stepping right puts the wall left of centre.
+    camObj->transform().setLocalPosition(Vec3(1.5f, 0, 0));
+    frame_.clear();
+    builder.build(engine, frame_);
+    draw();
+    EXPECT_RGB(at(kW / 2, kH / 2), (Rgb{0, 0, 255}));
+    EXPECT_RGB(at(kW / 2 - 60, kH / 2), (Rgb{255, 0, 0}));
 }
 
 TEST(Screenshot, RefusesAnEmptyImage) {

@@ -65,8 +65,10 @@ void FrameBuilder::build(Engine& engine, RenderFrame& frame) {
         const auto& kids = o->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back(*it);
     }
-    std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
-                     [](const CameraView& a, const CameraView& b) { return a.depth < b.depth; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+    for (std::size_t i = 1; i < frame.cameras.size(); ++i)
+        for (std::size_t j = i; j > 0 && frame.cameras[j].depth < frame.cameras[j - 1].depth; --j)
+            std::swap(frame.cameras[j], frame.cameras[j - 1]);
 
     // New static renderers (a scene load): merge them, but not every frame
     // while a stream of them keeps arriving.

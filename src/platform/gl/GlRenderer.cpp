@@ -356,8 +356,10 @@ void GlRenderer::render(const RenderFrame& frame) {
 
     cameraOrder_.clear();
     for (std::uint32_t i = 0; i < frame.cameras.size() && i < kMaxCameras; ++i) cameraOrder_.push_back(i);
-    std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+    for (std::size_t i = 1; i < cameraOrder_.size(); ++i)
+        for (std::size_t j = i; j > 0 && frame.cameras[cameraOrder_[j]].depth < frame.cameras[cameraOrder_[j - 1]].depth; --j)
+            std::swap(cameraOrder_[j], cameraOrder_[j - 1]);
     // Anything no camera clears would show stale pixels; start from black then.
     bool fullClear = !cameraOrder_.empty();
     if (fullClear) {
