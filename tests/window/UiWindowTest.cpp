@@ -17,6 +17,7 @@
 #include "engine/SceneManager.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
+#include "platform/sdl/DevOverlay.h"
 #include "platform/sdl/GameWindow.h"
 
 namespace dl {
@@ -243,7 +244,14 @@ TEST_F(UiWindow, F1ShowsTheDeveloperOverlayOverTheGame) {
     EXPECT_GT(changed, 500);
     // The game's button still draws beside it.
     EXPECT_GT(after.at(730, 400)[1], 150);
-    if (const char* out = std::getenv("DUSTLINE_OVERLAY_PNG")) writePng(out, after.rgba, after.w, after.h);
+    // Selecting an object lists its components and fields in the inspector.
+    Pixels empty = pixels();
+    window->overlay().select(engine->findPath("hud/button"));
+    frames(2);
+    Pixels inspected = pixels();
+    int ink = inspected.brightIn(320, 60, 700, 600) - empty.brightIn(320, 60, 700, 600);
+    EXPECT_GT(ink, 2000);
+    if (const char* out = std::getenv("DUSTLINE_OVERLAY_PNG")) writePng(out, inspected.rgba, inspected.w, inspected.h);
 }
 
 TEST_F(UiWindow, F12SavesAScreenshotToTheDataFolder) {

@@ -35,6 +35,9 @@ public:
     bool visible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
     void toggle() { visible_ = !visible_; }
+    // The object the inspector shows.
+    void select(GameObject* o) { selected_.reset(o); }
+    GameObject* selected() const { return selected_.get(); }
 
     // Hands the event to ImGui; true when the overlay takes it and the game should not see it.
     bool handleEvent(const SDL_Event& e);

@@ -224,6 +224,7 @@ int GameWindow::run(Engine& engine) {
 }
 
 GlRenderer& GameWindow::renderer() { return impl_->renderer; }
+DevOverlay& GameWindow::overlay() { return impl_->overlay; }
 const RenderFrame& GameWindow::lastFrame() const { return impl_->frame; }
 MeshLibrary& GameWindow::meshes() { return impl_->meshes; }
 TextureLibrary& GameWindow::textures() { return impl_->textures; }

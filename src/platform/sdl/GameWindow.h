@@ -7,6 +7,7 @@ union SDL_Event;
 
 namespace dl {
 
+class DevOverlay;
 class Engine;
 class GlRenderer;
 class MeshLibrary;
@@ -61,6 +62,7 @@ public:
     void pushEvent(const SDL_Event& e);
 
     GlRenderer& renderer();
+    DevOverlay& overlay();
     const RenderFrame& lastFrame() const;
     MeshLibrary& meshes();
     TextureLibrary& textures();
