@@ -177,6 +177,9 @@ void GlRenderer::setSceneUniforms(const RenderFrame& frame, const CameraPass& pa
 
 void GlRenderer::collectDynamic(const RenderFrame& frame, const CameraPass& pass) {
     sortKeys_.clear();
+    instances_.clear();
+    groups_.clear();
+    if (!meshes_) return;
     for (std::uint32_t idx : dynamicItems_) {
         const DrawItem& it = frame.items[idx];
         if (!(pass.cullingMask & (1u << (it.layer & 31)))) continue;
@@ -191,8 +194,6 @@ void GlRenderer::collectDynamic(const RenderFrame& frame, const CameraPass& pass
         sortKeys_.push_back(key);
     }
     std::sort(sortKeys_.begin(), sortKeys_.end());
-    instances_.clear();
-    groups_.clear();
     for (std::uint64_t key : sortKeys_) {
         const DrawItem& it = frame.items[key & 0x7fffff];
         bool transparent = (key >> 63) != 0;
@@ -373,8 +374,7 @@ void GlRenderer::render(const RenderFrame& frame) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    if (meshes_)
-        for (std::uint32_t ci : cameraOrder_) drawCamera(frame, frame.cameras[ci], w, h);
+    for (std::uint32_t ci : cameraOrder_) drawCamera(frame, frame.cameras[ci], w, h);
 
     if (blur) drawCalls_ += post_.resolveBlur(frame.motionBlurStrength, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
