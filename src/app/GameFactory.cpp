@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferences.h"
+#include "platform/bullet/BulletWorld.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/desktop/DesktopLinks.h"
 #include "platform/headless/RecordingAudio.h"
@@ -49,6 +50,7 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     auto audio = std::make_shared<RecordingAudio>();
     engine->setAudio(audio);
     engine->afterFrame = [audio](Engine& e) { audio->advance(e.time().unscaledDeltaTime); };
+    engine->setPhysics(makeBulletWorld(*engine));
     return engine;
 }
 

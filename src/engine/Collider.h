@@ -66,14 +66,21 @@ public:
         height = h;
         shapeChanged();
     }
+    void setDirection(int d) {
+        direction = d;
+        shapeChanged();
+    }
 };
 
 // A convex hull of local points, for wedge-shaped ramps and the like.
 class ConvexCollider : public Collider {
 public:
     std::vector<Vec3> points;
-    // A wedge of the given size rising towards +z: low edge at -z/2, high edge at +z/2.
+    Vec3 wedgeSize{0.0f}; // the size last given to makeWedge, zero for free points
+    // A wedge of the given size rising towards +z: low edge at -z/2, high edge at +z/2,
+    // standing on the object's origin (base at y = 0, top at y = size.y).
     void makeWedge(const Vec3& size);
+    void setPoints(const std::vector<Vec3>& p);
 };
 
 } // namespace dl

@@ -15,7 +15,8 @@ struct WheelHit {
 };
 
 // A ray-cast wheel that pushes the rigid body it belongs to (found on its
-// object or a parent). Forward is the wheel object's +z.
+// object or a parent). Forward is the wheel object's +z, up its +y. The
+// model (suspension, drive, brake, grip) is described in WheelCollider.cpp.
 class WheelCollider : public Component {
 public:
     float radius = 0.35f;
@@ -44,6 +45,11 @@ public:
     }
     void setRpm(float r) { rpm_ = r; }
     float compression = 0.0f; // current suspension travel used, 0..1, for visuals
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    bool registered = false; // set by the backend while it simulates this wheel
 
 private:
     bool grounded_ = false;

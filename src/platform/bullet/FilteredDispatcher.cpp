@@ -1,0 +1,11 @@
+#include "platform/bullet/FilteredDispatcher.h"
+
+#include "platform/bullet/BulletWorld.h"
+
+namespace dl {
+
+bool FilteredDispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) {
+    return world_.objectsMayTouch(body0, body1) && world_.objectLayersCollide(body0, body1);
+}
+
+} // namespace dl
