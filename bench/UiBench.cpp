@@ -78,7 +78,8 @@ void BM_UiPointerFrame(benchmark::State& state) {
     Input& in = engine.input();
     in.addTouch(Touch{1, TouchPhase::Stationary, Vec2(100.0f, 100.0f)});
     in.addTouch(Touch{2, TouchPhase::Stationary, Vec2(700.0f, 500.0f)});
-    for (auto _ : state) engine.ui().processInput();
+    for (auto _ : state)
+        engine.ui().processInput();
     benchmark::DoNotOptimize(in.holdButton("LeftButton"));
 }
 BENCHMARK(BM_UiPointerFrame)->Unit(benchmark::kMicrosecond);

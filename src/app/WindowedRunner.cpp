@@ -63,7 +63,8 @@ int runWindowed(const WindowOptions& opt) {
     if (scene.empty()) {
         // The race at the asked level, else where the player left off.
         int level = opt.run.level;
-        if (level == 1 && engine->prefs().hasKey("levels")) level = std::max(1, engine->prefs().getInt("levels"));
+        if (level == 1 && engine->prefs().hasKey("levels"))
+            level = std::max(1, engine->prefs().getInt("levels"));
         if (std::filesystem::exists(engine->scenes().scenePath("desert"))) {
             prepareRace(*engine, level, opt.run.bike);
             scene = "desert";

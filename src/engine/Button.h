@@ -7,7 +7,7 @@ namespace dl {
 // A press-and-release target bound to an operation by name. Its state colours
 // tint the Panel or Image on the same object.
 class Button : public UiWidget {
-public:
+  public:
     Button() : UiWidget(UiKind::Button) {}
 
     OperationBinding onClick;
@@ -26,7 +26,7 @@ public:
     bool highlighted = false;
     Color tint() const;
 
-private:
+  private:
     int clicks_ = 0;
 };
 

@@ -6,9 +6,15 @@
 
 namespace dl {
 
-void Canvas::onEnable() { engine().ui().addCanvas(this); }
-void Canvas::onDisable() { engine().ui().removeCanvas(this); }
+void Canvas::onEnable() {
+    engine().ui().addCanvas(this);
+}
+void Canvas::onDisable() {
+    engine().ui().removeCanvas(this);
+}
 
-DL_COMPONENT(Canvas) { b.field("sortOrder", &Canvas::sortOrder); }
+DL_COMPONENT(Canvas) {
+    b.field("sortOrder", &Canvas::sortOrder);
+}
 
 } // namespace dl

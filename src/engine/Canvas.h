@@ -7,7 +7,7 @@ namespace dl {
 // sortOrder (equal orders in the order they became active); inside one, later
 // children draw on top of earlier ones.
 class Canvas : public UiWidget {
-public:
+  public:
     Canvas() : UiWidget(UiKind::Canvas) {}
 
     int sortOrder = 0;

@@ -6,7 +6,9 @@
 
 namespace dl {
 
-void HoldButton::onEnable() { engine().ui().addHoldButton(this); }
+void HoldButton::onEnable() {
+    engine().ui().addHoldButton(this);
+}
 
 void HoldButton::onDisable() {
     held_ = false;

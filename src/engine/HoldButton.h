@@ -10,7 +10,7 @@ namespace dl {
 // is on it; sliding onto it holds it too. Tints the Panel or Image on the same
 // object while held.
 class HoldButton : public UiWidget {
-public:
+  public:
     HoldButton() : UiWidget(UiKind::HoldButton) {}
 
     std::string buttonName = "LeftButton";
@@ -23,7 +23,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class UiSystem;
     bool held_ = false;
 };

@@ -9,7 +9,7 @@ namespace dl {
 // left edge, "radial" sweeps clockwise from twelve o'clock. Transparent to
 // pointers unless raycastTarget is set.
 class Image : public UiWidget {
-public:
+  public:
     Image() : UiWidget(UiKind::Image) {}
 
     Color color{1.0f, 1.0f, 1.0f, 1.0f};

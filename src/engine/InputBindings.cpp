@@ -6,21 +6,27 @@
 
 namespace dl {
 
-Binding Binding::key(Key k) { return Binding{Kind::Key, std::uint8_t(k), 0.0f}; }
-Binding Binding::pad(PadButton b) { return Binding{Kind::PadButton, std::uint8_t(b), 0.0f}; }
-Binding Binding::axis(PadAxis a, float threshold) { return Binding{Kind::PadAxis, std::uint8_t(a), threshold}; }
+Binding Binding::key(Key k) {
+    return Binding{Kind::Key, std::uint8_t(k), 0.0f};
+}
+Binding Binding::pad(PadButton b) {
+    return Binding{Kind::PadButton, std::uint8_t(b), 0.0f};
+}
+Binding Binding::axis(PadAxis a, float threshold) {
+    return Binding{Kind::PadAxis, std::uint8_t(a), threshold};
+}
 
 void InputBindings::resetToDefaults() {
     actions_.clear();
     using B = Binding;
     // Steering: arrows and A/D, the left stick, the shoulders and the pad's arrows.
     add("LeftButton", true);
-    for (B b : {B::key(Key::Left), B::key(Key::A), B::axis(PadAxis::LeftX, -0.5f), B::pad(PadButton::LeftShoulder),
-                B::pad(PadButton::DPadLeft)})
+    for (B b : {B::key(Key::Left), B::key(Key::A), B::axis(PadAxis::LeftX, -0.5f),
+                B::pad(PadButton::LeftShoulder), B::pad(PadButton::DPadLeft)})
         bind("LeftButton", b);
     add("RightButton", true);
-    for (B b : {B::key(Key::Right), B::key(Key::D), B::axis(PadAxis::LeftX, 0.5f), B::pad(PadButton::RightShoulder),
-                B::pad(PadButton::DPadRight)})
+    for (B b : {B::key(Key::Right), B::key(Key::D), B::axis(PadAxis::LeftX, 0.5f),
+                B::pad(PadButton::RightShoulder), B::pad(PadButton::DPadRight)})
         bind("RightButton", b);
     // The two attack corners of the screen.
     bind("punch", B::key(Key::J));

@@ -31,7 +31,7 @@ struct Binding {
 // ("LeftButton", "RightButton") also hold that button, so steering reads the
 // same whether it comes from the screen, the keyboard or a controller.
 class InputBindings {
-public:
+  public:
     InputBindings() { resetToDefaults(); }
 
     void resetToDefaults();
@@ -52,7 +52,7 @@ public:
     // True while any control bound to the action is down (or went down this frame).
     bool active(int i, const Input& input) const;
 
-private:
+  private:
     struct Action {
         std::string name;
         bool holdButton = false;

@@ -5,7 +5,9 @@
 namespace dl {
 
 DL_COMPONENT(Panel) {
-    b.field("color", &Panel::color).field("sprite", &Panel::sprite).field("raycastTarget", &Panel::raycastTarget);
+    b.field("color", &Panel::color)
+        .field("sprite", &Panel::sprite)
+        .field("raycastTarget", &Panel::raycastTarget);
 }
 
 } // namespace dl

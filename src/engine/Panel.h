@@ -9,7 +9,7 @@ namespace dl {
 // or a library texture, tinted by `color`. By default it catches pointers,
 // so widgets under it do not see them.
 class Panel : public UiWidget {
-public:
+  public:
     Panel() : UiWidget(UiKind::Panel) {}
 
     Color color{1.0f, 1.0f, 1.0f, 1.0f};

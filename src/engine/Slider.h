@@ -8,7 +8,7 @@ namespace dl {
 // round handle. Dragging or tapping the track moves the value and calls
 // onValueChanged; values written by code do not call it.
 class Slider : public UiWidget {
-public:
+  public:
     Slider() : UiWidget(UiKind::Slider) {}
 
     float value = 0.0f;

@@ -8,7 +8,7 @@ namespace dl {
 // pixels (1280x720 screen, scaled by screen height / 720) added to the
 // anchored corners. The defaults fill the parent.
 class UIRect : public UiWidget {
-public:
+  public:
     UIRect() : UiWidget(UiKind::Rect) {}
 
     Vec2 anchorMin{0.0f, 0.0f};

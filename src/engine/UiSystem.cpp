@@ -29,9 +29,13 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine) {
 
 UiSystem::~UiSystem() = default;
 
-float UiSystem::scale() const { return float(engine_.screenHeight()) / kReferenceHeight; }
+float UiSystem::scale() const {
+    return float(engine_.screenHeight()) / kReferenceHeight;
+}
 
-Rect UiSystem::screenRect() const { return Rect{0.0f, 0.0f, float(engine_.screenWidth()), float(engine_.screenHeight())}; }
+Rect UiSystem::screenRect() const {
+    return Rect{0.0f, 0.0f, float(engine_.screenWidth()), float(engine_.screenHeight())};
+}
 
 // ---------------------------------------------------------------- registration
 
@@ -49,7 +53,9 @@ void UiSystem::addHoldButton(HoldButton* h) {
     if (std::find(holds_.begin(), holds_.end(), h) == holds_.end()) holds_.push_back(h);
 }
 
-void UiSystem::removeHoldButton(HoldButton* h) { holds_.erase(std::remove(holds_.begin(), holds_.end(), h), holds_.end()); }
+void UiSystem::removeHoldButton(HoldButton* h) {
+    holds_.erase(std::remove(holds_.begin(), holds_.end(), h), holds_.end());
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -97,14 +103,29 @@ void UiSystem::visit(GameObject* o, const Rect& parent, int handler, float scale
         UiWidget* w = widget(c.get());
         if (!w) continue;
         switch (w->uiKind()) {
-        case UiKind::Rect: ur = static_cast<UIRect*>(w); break;
-        case UiKind::Panel: n.panel = static_cast<Panel*>(w); break;
-        case UiKind::Image: n.image = static_cast<Image*>(w); break;
-        case UiKind::Text: n.text = static_cast<Text*>(w); break;
-        case UiKind::Button: n.button = static_cast<Button*>(w); break;
-        case UiKind::Slider: n.slider = static_cast<Slider*>(w); break;
-        case UiKind::HoldButton: n.hold = static_cast<HoldButton*>(w); break;
-        default: break;
+        case UiKind::Rect:
+            ur = static_cast<UIRect*>(w);
+            break;
+        case UiKind::Panel:
+            n.panel = static_cast<Panel*>(w);
+            break;
+        case UiKind::Image:
+            n.image = static_cast<Image*>(w);
+            break;
+        case UiKind::Text:
+            n.text = static_cast<Text*>(w);
+            break;
+        case UiKind::Button:
+            n.button = static_cast<Button*>(w);
+            break;
+        case UiKind::Slider:
+            n.slider = static_cast<Slider*>(w);
+            break;
+        case UiKind::HoldButton:
+            n.hold = static_cast<HoldButton*>(w);
+            break;
+        default:
+            break;
         }
     }
     n.rect = place(o, ur, parent, scale);
@@ -113,7 +134,8 @@ void UiSystem::visit(GameObject* o, const Rect& parent, int handler, float scale
     nodes_.push_back(n);
     const Rect rect = n.rect;
     const int h = n.handler;
-    for (GameObject* child : o->children()) visit(child, rect, h, scale);
+    for (GameObject* child : o->children())
+        visit(child, rect, h, scale);
 }
 
 void UiSystem::layout() {
@@ -133,7 +155,8 @@ void UiSystem::layout() {
     }
     const float s = scale();
     const Rect screen = screenRect();
-    for (Canvas* c : order_) visit(c->gameObject(), screen, -1, s);
+    for (Canvas* c : order_)
+        visit(c->gameObject(), screen, -1, s);
     stale_ = false;
 }
 
@@ -161,8 +184,8 @@ int UiSystem::hitNode(Vec2 pos) const {
     for (int i = int(nodes_.size()) - 1; i >= 0; --i) {
         const Node& n = nodes_[std::size_t(i)];
         if (!n.rect.contains(pos.x, pos.y)) continue;
-        bool target = (n.panel && n.panel->raycastTarget) || (n.image && n.image->raycastTarget) || n.button ||
-                      n.slider || n.hold;
+        bool target = (n.panel && n.panel->raycastTarget) || (n.image && n.image->raycastTarget) ||
+                      n.button || n.slider || n.hold;
         if (target) return i;
     }
     return -1;
@@ -204,7 +227,8 @@ void UiSystem::sendPointer(GameObject* target, const Touch& t, Vec2 pos, bool do
 void UiSystem::processInput() {
     Input& in = engine_.input();
     in.clearHoldButtons(HoldSource::Screen);
-    for (HoldButton* h : holds_) h->held_ = false;
+    for (HoldButton* h : holds_)
+        h->held_ = false;
     const int touches = in.touchCount();
     if (canvases_.empty()) {
         presses_.clear();
@@ -218,7 +242,8 @@ void UiSystem::processInput() {
     for (int i = 0; i < touches; ++i) {
         const Touch t = in.touch(i); // a copy: handlers may write input
         const Vec2 pos(t.position.x, height - t.position.y);
-        auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.touchId == t.id; });
+        auto press =
+            std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.touchId == t.id; });
         const bool ending = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         if (t.phase == TouchPhase::Began && press == presses_.end()) {
             ensureLayout();
@@ -368,7 +393,8 @@ void UiSystem::buildRenderList(RenderFrame& frame) {
         }
     }
     for (const Label& l : labels_) {
-        UiItem& u = frame.addText(std::string_view(labelChars_).substr(l.first, l.length), l.rect, l.fontSize, l.color);
+        UiItem& u = frame.addText(std::string_view(labelChars_).substr(l.first, l.length), l.rect, l.fontSize,
+                                  l.color);
         u.wrap = true;
     }
 }

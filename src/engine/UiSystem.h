@@ -34,7 +34,7 @@ struct TypeInfo;
 // authored for a 1280x720 reference screen; offsets scale with the screen
 // height, anchors with the parent.
 class UiSystem {
-public:
+  public:
     static constexpr float kReferenceWidth = 1280.0f;
     static constexpr float kReferenceHeight = 720.0f;
 
@@ -84,7 +84,7 @@ public:
     // Objects in the last layout (for tools and benchmarks).
     std::size_t nodeCount() const { return nodes_.size(); }
 
-private:
+  private:
     struct Node {
         GameObject* object = nullptr;
         Rect rect;
@@ -129,7 +129,7 @@ private:
     std::vector<Press> presses_;
     std::vector<Label> labels_;
     std::string labelChars_;
-    bool stale_ = true;       // something ran since the last layout
+    bool stale_ = true;         // something ran since the last layout
     bool buttonStates_ = false; // some button shows pressed or highlighted
 };
 

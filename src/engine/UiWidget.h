@@ -14,11 +14,11 @@ enum class UiKind : std::uint8_t { Rect, Canvas, Panel, Image, Text, Button, Sli
 // Base of the screen-space widgets, so the UI system can sort an object's
 // components with one cast each.
 class UiWidget : public Component {
-public:
+  public:
     explicit UiWidget(UiKind kind) : kind_(kind) {}
     UiKind uiKind() const { return kind_; }
 
-private:
+  private:
     UiKind kind_;
 };
 
@@ -29,7 +29,7 @@ struct SpriteRef {
     // Re-resolves only when `name` differs from the last one resolved.
     void resolve(const std::string& name, const TextureLibrary* textures);
 
-private:
+  private:
     std::string resolved_;
     const TextureLibrary* library_ = nullptr;
     bool done_ = false;

@@ -18,7 +18,8 @@ TEST(WindowedRunner, WithoutADisplayItSaysSoInOneLineAndSuggestsTheWayOut) {
     ASSERT_NE(f, nullptr);
     std::string out;
     char buf[512];
-    while (std::fgets(buf, sizeof buf, f)) out += buf;
+    while (std::fgets(buf, sizeof buf, f))
+        out += buf;
     int status = pclose(f);
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), 2) << out;

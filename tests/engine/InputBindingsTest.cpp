@@ -16,7 +16,9 @@ struct Control {
     const char* action;
 };
 
-void key(Input& in, Key k, bool on) { in.setKey(k, on); }
+void key(Input& in, Key k, bool on) {
+    in.setKey(k, on);
+}
 
 class DefaultBindings : public ::testing::TestWithParam<Control> {};
 
@@ -44,17 +46,23 @@ INSTANTIATE_TEST_SUITE_P(
         Control{"keyA", [](Input& in, bool on) { key(in, Key::A, on); }, "LeftButton"},
         Control{"rightArrow", [](Input& in, bool on) { key(in, Key::Right, on); }, "RightButton"},
         Control{"keyD", [](Input& in, bool on) { key(in, Key::D, on); }, "RightButton"},
-        Control{"stickLeft", [](Input& in, bool on) { in.setPadAxis(PadAxis::LeftX, on ? -0.8f : -0.1f); }, "LeftButton"},
-        Control{"stickRight", [](Input& in, bool on) { in.setPadAxis(PadAxis::LeftX, on ? 0.9f : 0.3f); }, "RightButton"},
-        Control{"leftShoulder", [](Input& in, bool on) { in.setPadButton(PadButton::LeftShoulder, on); }, "LeftButton"},
-        Control{"rightShoulder", [](Input& in, bool on) { in.setPadButton(PadButton::RightShoulder, on); }, "RightButton"},
+        Control{"stickLeft", [](Input& in, bool on) { in.setPadAxis(PadAxis::LeftX, on ? -0.8f : -0.1f); },
+                "LeftButton"},
+        Control{"stickRight", [](Input& in, bool on) { in.setPadAxis(PadAxis::LeftX, on ? 0.9f : 0.3f); },
+                "RightButton"},
+        Control{"leftShoulder", [](Input& in, bool on) { in.setPadButton(PadButton::LeftShoulder, on); },
+                "LeftButton"},
+        Control{"rightShoulder", [](Input& in, bool on) { in.setPadButton(PadButton::RightShoulder, on); },
+                "RightButton"},
         Control{"keyJ", [](Input& in, bool on) { key(in, Key::J, on); }, "punch"},
         Control{"padX", [](Input& in, bool on) { in.setPadButton(PadButton::X, on); }, "punch"},
         Control{"keyK", [](Input& in, bool on) { key(in, Key::K, on); }, "kick"},
         Control{"padA", [](Input& in, bool on) { in.setPadButton(PadButton::A, on); }, "kick"},
         Control{"keyQ", [](Input& in, bool on) { key(in, Key::Q, on); }, "fire"},
         Control{"keyZ", [](Input& in, bool on) { key(in, Key::Z, on); }, "leftWeapon"},
-        Control{"rightTrigger", [](Input& in, bool on) { in.setPadAxis(PadAxis::RightTrigger, on ? 1.0f : 0.0f); }, "rightWeapon"},
+        Control{"rightTrigger",
+                [](Input& in, bool on) { in.setPadAxis(PadAxis::RightTrigger, on ? 1.0f : 0.0f); },
+                "rightWeapon"},
         Control{"padStart", [](Input& in, bool on) { in.setPadButton(PadButton::Start, on); }, "pause"}),
     [](const auto& info) { return std::string(info.param.name); });
 

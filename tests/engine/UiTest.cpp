@@ -21,7 +21,7 @@ using nlohmann::json;
 
 // Counts what the UI sends it.
 class UiProbe : public Component {
-public:
+  public:
     int hits = 0;
     int changes = 0;
     int downs = 0;
@@ -41,15 +41,20 @@ public:
 };
 
 DL_COMPONENT(UiProbe) {
-    b.field("label", &UiProbe::label).op("hit", &UiProbe::hit).op("changed", &UiProbe::changed)
+    b.field("label", &UiProbe::label)
+        .op("hit", &UiProbe::hit)
+        .op("changed", &UiProbe::changed)
         .op("hideHud", &UiProbe::hideHud);
 }
 
 using Objects = std::vector<json>;
 
-json comp(const char* type, const char* fields = "{}") { return {{"type", type}, {"fields", json::parse(fields)}}; }
+json comp(const char* type, const char* fields = "{}") {
+    return {{"type", type}, {"fields", json::parse(fields)}};
+}
 
-json uirect(float ax0, float ay0, float ax1, float ay1, float ox0 = 0, float oy0 = 0, float ox1 = 0, float oy1 = 0) {
+json uirect(float ax0, float ay0, float ax1, float ay1, float ox0 = 0, float oy0 = 0, float ox1 = 0,
+            float oy1 = 0) {
     json f;
     f["anchorMin"] = {ax0, ay0};
     f["anchorMax"] = {ax1, ay1};
@@ -60,10 +65,12 @@ json uirect(float ax0, float ay0, float ax1, float ay1, float ox0 = 0, float oy0
 
 json obj(const char* name, Objects components = {}, Objects children = {}) {
     json o = {{"name", name}, {"components", json::array()}};
-    for (auto& c : components) o["components"].push_back(c);
+    for (auto& c : components)
+        o["components"].push_back(c);
     if (!children.empty()) {
         o["children"] = json::array();
-        for (auto& c : children) o["children"].push_back(c);
+        for (auto& c : children)
+            o["children"].push_back(c);
     }
     return o;
 }
@@ -76,19 +83,22 @@ json canvas(const char* name, Objects children, int sortOrder = 0) {
 
 // A 200x100 button in the middle of a 1280x720 reference screen, bound to the probe.
 json centredButton(const char* extraFields = "{}") {
-    json button = comp("Button", R"({"onClick": {"target": "probe", "component": "UiProbe", "operation": "hit"}})");
+    json button =
+        comp("Button", R"({"onClick": {"target": "probe", "component": "UiProbe", "operation": "hit"}})");
     button["fields"].update(json::parse(extraFields));
-    return obj("button", {uirect(0.5, 0.5, 0.5, 0.5, -100, -50, 100, 50), comp("Panel", R"({"color": [0.2, 0.4, 0.8, 1]})"), button});
+    return obj("button", {uirect(0.5, 0.5, 0.5, 0.5, -100, -50, 100, 50),
+                          comp("Panel", R"({"color": [0.2, 0.4, 0.8, 1]})"), button});
 }
 
 class UiScene : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { dir.write("scenes/build.json", R"(["ui"])"); }
     // Loads a scene of the given root objects plus the probe.
     void load(Objects objects, int width = 1280, int height = 720) {
         objects.push_back(obj("probe", {comp("UiProbe")}));
         json doc = {{"objects", json::array()}};
-        for (auto& o : objects) doc["objects"].push_back(o);
+        for (auto& o : objects)
+            doc["objects"].push_back(o);
         dir.write("scenes/ui.json", doc.dump());
         engine = test::makeEngine(dir.path().string());
         engine->setScreenSize(width, height);
@@ -98,7 +108,8 @@ protected:
     }
     // A touch in top-left pixels, as the engine stores it (bottom-left origin).
     void touch(int id, TouchPhase phase, Vec2 topLeft) {
-        engine->input().addTouch(Touch{id, phase, Vec2(topLeft.x, float(engine->screenHeight()) - topLeft.y)});
+        engine->input().addTouch(
+            Touch{id, phase, Vec2(topLeft.x, float(engine->screenHeight()) - topLeft.y)});
     }
     // Presses at `down`, moves to `up` and lets go there, one frame each.
     void tap(Vec2 down, Vec2 up) {
@@ -169,11 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UiScene, RenderListDrawsCanvasesInSortOrderThenLabels) {
     json top = canvas("top", {obj("red", {comp("Panel", R"({"color": [1, 0, 0, 1]})")})}, 5);
-    json under = canvas("under",
-                        {obj("blue", {comp("Panel", R"({"color": [0, 0, 1, 1]})")}),
-                         obj("words", {comp("Text", R"({"text": "Hello", "fontSize": 30, "alignment": "center",
+    json under =
+        canvas("under",
+               {obj("blue", {comp("Panel", R"({"color": [0, 0, 1, 1]})")}),
+                obj("words", {comp("Text", R"({"text": "Hello", "fontSize": 30, "alignment": "center",
                                                         "verticalAlignment": "middle"})")})},
-                        -1);
+               -1);
     load({top, under}, 1920, 1080);
     probe->label = "Out Of Range!!";
     engine->frame();
@@ -202,7 +214,8 @@ TEST_F(UiScene, RenderListDrawsCanvasesInSortOrderThenLabels) {
 }
 
 TEST_F(UiScene, ImagesCarrySpriteAndFillAndSlidersDrawThreeParts) {
-    json image = obj("timer", {comp("Image", R"({"sprite": "clock", "fillMethod": "radial", "fillAmount": 0.25})")});
+    json image =
+        obj("timer", {comp("Image", R"({"sprite": "clock", "fillMethod": "radial", "fillAmount": 0.25})")});
     json slider = obj("volume", {uirect(0, 0, 0, 0, 100, 100, 500, 140),
                                  comp("Slider", R"({"value": 5, "minValue": 0, "maxValue": 10})")});
     load({canvas("hud", {image, slider})});
@@ -238,15 +251,14 @@ TEST_P(ButtonTaps, ClickNeedsPressAndReleaseOnTheButton) {
     EXPECT_EQ(probe->hits, c.clicks) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ButtonTaps,
-    ::testing::Values(TapCase{"inside", {640, 360}, {645, 365}, true, 1},
-                      TapCase{"edges", {541, 311}, {739, 409}, true, 1},
-                      TapCase{"releasedOutside", {640, 360}, {900, 360}, true, 0},
-                      TapCase{"pressedOutside", {900, 360}, {640, 360}, true, 0},
-                      TapCase{"missed", {100, 100}, {100, 100}, true, 0},
-                      TapCase{"notInteractable", {640, 360}, {640, 360}, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ButtonTaps,
+                         ::testing::Values(TapCase{"inside", {640, 360}, {645, 365}, true, 1},
+                                           TapCase{"edges", {541, 311}, {739, 409}, true, 1},
+                                           TapCase{"releasedOutside", {640, 360}, {900, 360}, true, 0},
+                                           TapCase{"pressedOutside", {900, 360}, {640, 360}, true, 0},
+                                           TapCase{"missed", {100, 100}, {100, 100}, true, 0},
+                                           TapCase{"notInteractable", {640, 360}, {640, 360}, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiScene, ASimScriptTouchClicksAButtonHeadless) {
     load({canvas("hud", {centredButton()})});
@@ -258,7 +270,8 @@ TEST_F(UiScene, ASimScriptTouchClicksAButtonHeadless) {
                                  script, error))
         << error;
     engine->beforeFrame = [&](Engine& e) { script.runFrame(e); };
-    for (int i = 0; i < 120 && !script.finished(); ++i) engine->frame();
+    for (int i = 0; i < 120 && !script.finished(); ++i)
+        engine->frame();
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(probe->hits, 1);
 }
@@ -274,9 +287,10 @@ class Blocking : public UiScene, public ::testing::WithParamInterface<BlockCase>
 
 TEST_P(Blocking, PanelsOnTopSwallowPointersUnlessTheyAreNotTargets) {
     const BlockCase& c = GetParam();
-    json cover = obj("cover", {uirect(0.25, 0.25, 0.75, 0.75),
-                               comp("Panel", c.raycastTarget ? R"({"color": [0, 0, 0, 0.5]})"
-                                                             : R"({"color": [0, 0, 0, 0.5], "raycastTarget": false})")});
+    json cover = obj(
+        "cover", {uirect(0.25, 0.25, 0.75, 0.75),
+                  comp("Panel", c.raycastTarget ? R"({"color": [0, 0, 0, 0.5]})"
+                                                : R"({"color": [0, 0, 0, 0.5], "raycastTarget": false})")});
     // The covering canvas comes first in the file, so only sortOrder puts it on top.
     load({canvas("overlay", {cover}, c.blockerOrder), canvas("hud", {centredButton()})});
     tap({640, 360}, {640, 360});
@@ -284,14 +298,16 @@ TEST_P(Blocking, PanelsOnTopSwallowPointersUnlessTheyAreNotTargets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Blocking,
-                         ::testing::Values(BlockCase{"blocks", true, 1, 0}, BlockCase{"seeThrough", false, 1, 1},
+                         ::testing::Values(BlockCase{"blocks", true, 1, 0},
+                                           BlockCase{"seeThrough", false, 1, 1},
                                            BlockCase{"beneath", true, -1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiScene, PressesOnAButtonsChildrenReachTheButtonAndItsComponents) {
     json button = centredButton();
     button["components"].push_back(comp("UiProbe"));
-    button["children"] = {obj("icon", {comp("Panel", R"({"sprite": "coin"})")}), obj("caption", {comp("Text", R"({"text": "Go"})")})};
+    button["children"] = {obj("icon", {comp("Panel", R"({"sprite": "coin"})")}),
+                          obj("caption", {comp("Text", R"({"text": "Go"})")})};
     load({canvas("hud", {button})});
     auto* onButton = engine->findPath("hud/button")->getComponent<UiProbe>();
     engine->beforeFrame = [&](Engine&) { touch(3, TouchPhase::Began, {640, 360}); };

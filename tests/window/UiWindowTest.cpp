@@ -24,12 +24,14 @@ namespace dl {
 namespace {
 
 class ClickProbe : public Component {
-public:
+  public:
     int clicks = 0;
     void clicked() { ++clicks; }
 };
 
-DL_COMPONENT(ClickProbe) { b.op("clicked", &ClickProbe::clicked); }
+DL_COMPONENT(ClickProbe) {
+    b.op("clicked", &ClickProbe::clicked);
+}
 
 // A scene folder of its own, removed afterwards.
 struct SceneDir {
@@ -66,7 +68,7 @@ const char* kScene = R"({"objects": [
     ]}]})";
 
 class UiWindow : public ::testing::Test {
-protected:
+  protected:
     void open(int w, int h) {
         dir.scene(kScene);
         GameWindowOptions o;
@@ -95,7 +97,8 @@ protected:
         window.reset();
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) window->step(*engine);
+        for (int i = 0; i < n; ++i)
+            window->step(*engine);
     }
     void mouse(Uint32 type, int x, int y) {
         SDL_Event e{};
@@ -132,7 +135,9 @@ protected:
                 }
             return n;
         }
-        const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4]; }
+        const std::uint8_t* at(int x, int y) const {
+            return &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+        }
     };
     Pixels pixels() {
         Pixels p;
@@ -251,7 +256,8 @@ TEST_F(UiWindow, F1ShowsTheDeveloperOverlayOverTheGame) {
     Pixels inspected = pixels();
     int ink = inspected.brightIn(320, 60, 700, 600) - empty.brightIn(320, 60, 700, 600);
     EXPECT_GT(ink, 2000);
-    if (const char* out = std::getenv("DUSTLINE_OVERLAY_PNG")) writePng(out, inspected.rgba, inspected.w, inspected.h);
+    if (const char* out = std::getenv("DUSTLINE_OVERLAY_PNG"))
+        writePng(out, inspected.rgba, inspected.w, inspected.h);
 }
 
 TEST_F(UiWindow, F12SavesAScreenshotToTheDataFolder) {
@@ -273,7 +279,8 @@ int runDustline(const std::string& args, std::string& output) {
     FILE* f = popen(cmd.c_str(), "r");
     if (!f) return -1;
     char buf[512];
-    while (std::fgets(buf, sizeof buf, f)) output += buf;
+    while (std::fgets(buf, sizeof buf, f))
+        output += buf;
     int status = pclose(f);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -283,9 +290,10 @@ TEST(DustlineWindowed, ScreenshotOfTheShowroomIsAPngOfTheWindowSize) {
     SceneDir profile;
     auto png = profile.path / "shot.png";
     std::string out;
-    int code = runDustline("--scene showroom --screenshot " + png.string() + " --frames 5 --window 800x450 --profile-dir " +
-                               (profile.path / "profile").string(),
-                           out);
+    int code =
+        runDustline("--scene showroom --screenshot " + png.string() +
+                        " --frames 5 --window 800x450 --profile-dir " + (profile.path / "profile").string(),
+                    out);
     ASSERT_EQ(code, 0) << out;
     std::ifstream in(png, std::ios::binary);
     std::vector<unsigned char> head(24);
@@ -294,7 +302,9 @@ TEST(DustlineWindowed, ScreenshotOfTheShowroomIsAPngOfTheWindowSize) {
     EXPECT_EQ(head[1], 'P');
     EXPECT_EQ(head[2], 'N');
     EXPECT_EQ(head[3], 'G');
-    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    auto be32 = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
     EXPECT_EQ(be32(16), 800);
     EXPECT_EQ(be32(20), 450);
 }

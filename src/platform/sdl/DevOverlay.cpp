@@ -16,7 +16,9 @@
 
 namespace dl {
 
-DevOverlay::~DevOverlay() { shutdown(); }
+DevOverlay::~DevOverlay() {
+    shutdown();
+}
 
 bool DevOverlay::init(SDL_Window* window, void* glContext) {
     if (ready_) return true;
@@ -59,11 +61,14 @@ bool DevOverlay::handleEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+    case SDL_MOUSEWHEEL:
+        return io.WantCaptureMouse;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
-    default: return false;
+    case SDL_TEXTINPUT:
+        return io.WantCaptureKeyboard;
+    default:
+        return false;
     }
 }
 
@@ -80,7 +85,8 @@ void DevOverlay::drawTree(GameObject* o) {
     if (!o->activeInHierarchy()) ImGui::PopStyleColor();
     if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) selected_.reset(o);
     if (open) {
-        for (std::size_t i = 0; i < o->childCount(); ++i) drawTree(o->child(i));
+        for (std::size_t i = 0; i < o->childCount(); ++i)
+            drawTree(o->child(i));
         ImGui::TreePop();
     }
     ImGui::PopID();
@@ -104,7 +110,8 @@ bool floats(const Json& j, float* out, int n) {
 }
 
 bool looksLikeColour(const std::string& name) {
-    return name.find("olor") != std::string::npos || name.find("olour") != std::string::npos || name == "tint";
+    return name.find("olor") != std::string::npos || name.find("olour") != std::string::npos ||
+           name == "tint";
 }
 
 } // namespace
@@ -145,12 +152,13 @@ void DevOverlay::drawComponent(Component* c, int index) {
                 int n = f.kind == FieldKind::Vec2 ? 2 : f.kind == FieldKind::Vec3 ? 3 : 4;
                 if (!floats(v, num, n)) break;
                 bool changed = n == 4 && looksLikeColour(f.name) ? ImGui::ColorEdit4(f.name.c_str(), num)
-                               : n == 2                          ? ImGui::DragFloat2(f.name.c_str(), num, 0.01f)
-                               : n == 3                          ? ImGui::DragFloat3(f.name.c_str(), num, 0.01f)
-                                                                 : ImGui::DragFloat4(f.name.c_str(), num, 0.01f);
+                               : n == 2 ? ImGui::DragFloat2(f.name.c_str(), num, 0.01f)
+                               : n == 3 ? ImGui::DragFloat3(f.name.c_str(), num, 0.01f)
+                                        : ImGui::DragFloat4(f.name.c_str(), num, 0.01f);
                 if (changed) {
                     Json arr = Json::array();
-                    for (int i = 0; i < n; ++i) arr.push_back(num[i]);
+                    for (int i = 0; i < n; ++i)
+                        arr.push_back(num[i]);
                     err = f.set(c, arr, owner, nullptr);
                 }
                 break;
@@ -173,7 +181,8 @@ void DevOverlay::drawComponent(Component* c, int index) {
                         err = "not JSON";
                     } else {
                         struct FromWorld : RefResolver {
-                            GameObject* resolveObject(const std::string& path, GameObject*, std::string& error) const override {
+                            GameObject* resolveObject(const std::string& path, GameObject*,
+                                                      std::string& error) const override {
                                 GameObject* o = engine->findPath(path);
                                 if (!o) error = "no object at '" + path + "'";
                                 return o;
@@ -209,7 +218,8 @@ void DevOverlay::drawInspector(Engine& engine) {
         return;
     }
     ImGui::Text("%s", o->path().c_str());
-    ImGui::Text("tag %s  layer %d%s", o->tag().c_str(), o->layer(), o->activeInHierarchy() ? "" : "  (inactive)");
+    ImGui::Text("tag %s  layer %d%s", o->tag().c_str(), o->layer(),
+                o->activeInHierarchy() ? "" : "  (inactive)");
     Vec3 p = o->transform().localPosition();
     if (ImGui::DragFloat3("position", &p.x, 0.05f)) o->transform().setLocalPosition(p);
     Vec3 e = o->transform().localEulerAngles();
@@ -217,7 +227,8 @@ void DevOverlay::drawInspector(Engine& engine) {
     Vec3 s = o->transform().localScale();
     if (ImGui::DragFloat3("scale", &s.x, 0.01f)) o->transform().setLocalScale(s);
     const auto& comps = o->components();
-    for (std::size_t i = 0; i < comps.size(); ++i) drawComponent(comps[i].get(), int(i));
+    for (std::size_t i = 0; i < comps.size(); ++i)
+        drawComponent(comps[i].get(), int(i));
     (void)engine;
 }
 
@@ -234,7 +245,8 @@ void DevOverlay::draw(Engine& engine, const FrameTimes& t) {
         ImGui::Text("frame  %.2f ms (avg %.2f)", t.frameMs, smoothFrameMs_);
         ImGui::Text("update %.2f ms   render %.2f ms", t.updateMs, t.renderMs);
         ImGui::Text("draw calls %d   objects %zu", t.drawCalls, engine.objectCount());
-        ImGui::Text("game %.2f s   frame %llu", engine.time().time, (unsigned long long)engine.time().frameCount);
+        ImGui::Text("game %.2f s   frame %llu", engine.time().time,
+                    (unsigned long long)engine.time().frameCount);
         ImGui::SliderFloat("time scale", &engine.time().timeScale, 0.0f, 2.0f);
         if (ImGui::Button("x0")) engine.time().timeScale = 0.0f;
         ImGui::SameLine();
@@ -247,7 +259,8 @@ void DevOverlay::draw(Engine& engine, const FrameTimes& t) {
     ImGui::SetNextWindowPos(ImVec2(10, 190), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(300, 420), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Objects")) {
-        for (GameObject* r : engine.roots()) drawTree(r);
+        for (GameObject* r : engine.roots())
+            drawTree(r);
     }
     ImGui::End();
 

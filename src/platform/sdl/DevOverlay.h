@@ -22,7 +22,7 @@ struct FrameTimes {
 // object's components and their reflected fields (editable), the time scale,
 // and frame times. Built on Dear ImGui's SDL2 and OpenGL 3 backends.
 class DevOverlay {
-public:
+  public:
     DevOverlay() = default;
     ~DevOverlay();
     DevOverlay(const DevOverlay&) = delete;
@@ -44,7 +44,7 @@ public:
     // Draws over the finished frame (before the swap) when visible.
     void draw(Engine& engine, const FrameTimes& times);
 
-private:
+  private:
     void drawTree(GameObject* o);
     void drawInspector(Engine& engine);
     void drawComponent(Component* c, int index);

@@ -31,7 +31,9 @@ namespace dl {
 
 namespace {
 using Steady = std::chrono::steady_clock;
-double ms(Steady::time_point a, Steady::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double ms(Steady::time_point a, Steady::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 } // namespace
 
 struct GameWindow::Impl {
@@ -80,7 +82,8 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
     // would get a game nobody can see. Only an explicit SDL_VIDEODRIVER may ask for that.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked)) {
         error = "no display";
         m.window.close();
         return false;
@@ -100,8 +103,10 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
     m.builder.setRenderer(&m.renderer);
     m.renderer.resize(m.window.drawableWidth(), m.window.drawableHeight());
     m.input.open(m.window.handle());
-    if (!m.overlay.init(m.window.handle(), m.window.glContext())) log().warn("overlay: Dear ImGui did not start");
-    log().info("window: {}x{}, {}", m.window.drawableWidth(), m.window.drawableHeight(), m.window.rendererInfo());
+    if (!m.overlay.init(m.window.handle(), m.window.glContext()))
+        log().warn("overlay: Dear ImGui did not start");
+    log().info("window: {}x{}, {}", m.window.drawableWidth(), m.window.drawableHeight(),
+               m.window.rendererInfo());
     return true;
 }
 
@@ -159,12 +164,14 @@ void GameWindow::Impl::pollEvents(Engine& engine) {
 
 void GameWindow::Impl::takeScreenshot() {
     std::error_code ec;
-    std::filesystem::path dir = options.screenshotDir.empty() ? std::filesystem::path(".") : std::filesystem::path(options.screenshotDir);
+    std::filesystem::path dir = options.screenshotDir.empty() ? std::filesystem::path(".")
+                                                              : std::filesystem::path(options.screenshotDir);
     std::filesystem::create_directories(dir, ec);
     std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    std::string path = (dir / ("screenshot-" + std::string(stamp) + "-" + std::to_string(framesDrawn) + ".png")).string();
+    std::string path =
+        (dir / ("screenshot-" + std::string(stamp) + "-" + std::to_string(framesDrawn) + ".png")).string();
     std::string err;
     if (writeScreenshot(renderer, path, &err))
         log().info("screenshot: {}", path);
@@ -223,13 +230,29 @@ int GameWindow::run(Engine& engine) {
     }
 }
 
-GlRenderer& GameWindow::renderer() { return impl_->renderer; }
-DevOverlay& GameWindow::overlay() { return impl_->overlay; }
-const RenderFrame& GameWindow::lastFrame() const { return impl_->frame; }
-MeshLibrary& GameWindow::meshes() { return impl_->meshes; }
-TextureLibrary& GameWindow::textures() { return impl_->textures; }
-int GameWindow::width() const { return impl_->window.drawableWidth(); }
-int GameWindow::height() const { return impl_->window.drawableHeight(); }
-bool GameWindow::soundDevice() const { return impl_->audio != nullptr; }
+GlRenderer& GameWindow::renderer() {
+    return impl_->renderer;
+}
+DevOverlay& GameWindow::overlay() {
+    return impl_->overlay;
+}
+const RenderFrame& GameWindow::lastFrame() const {
+    return impl_->frame;
+}
+MeshLibrary& GameWindow::meshes() {
+    return impl_->meshes;
+}
+TextureLibrary& GameWindow::textures() {
+    return impl_->textures;
+}
+int GameWindow::width() const {
+    return impl_->window.drawableWidth();
+}
+int GameWindow::height() const {
+    return impl_->window.drawableHeight();
+}
+bool GameWindow::soundDevice() const {
+    return impl_->audio != nullptr;
+}
 
 } // namespace dl

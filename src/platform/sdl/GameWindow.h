@@ -19,8 +19,8 @@ struct GameWindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    bool hidden = false;       // tests read pixels back without showing anything
-    std::string screenshot;    // write frame `frames` here, then stop
+    bool hidden = false;    // tests read pixels back without showing anything
+    std::string screenshot; // write frame `frames` here, then stop
     int frames = 60;
     std::string screenshotDir; // where F12 saves
     std::string assetsDir;     // models/ and textures/ for the renderer
@@ -31,7 +31,7 @@ struct GameWindowOptions {
 // mouse, touch and controllers, the developer overlay (F1) and screenshots
 // (F12), with each frame paced to 60 a second.
 class GameWindow {
-public:
+  public:
     GameWindow();
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
@@ -70,7 +70,7 @@ public:
     int height() const;
     bool soundDevice() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

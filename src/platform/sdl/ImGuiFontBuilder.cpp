@@ -95,9 +95,11 @@ bool ImGuiFontBuilder::build(ImFontAtlas* atlas) {
     for (const auto& r : rects)
         if (r.was_packed) height = std::max(height, int(r.y + r.h));
     atlas->TexWidth = texWidth;
-    atlas->TexHeight = (atlas->Flags & ImFontAtlasFlags_NoPowerOfTwoHeight) ? height + 1 : ImUpperPowerOfTwo(height);
+    atlas->TexHeight =
+        (atlas->Flags & ImFontAtlasFlags_NoPowerOfTwoHeight) ? height + 1 : ImUpperPowerOfTwo(height);
     atlas->TexUvScale = ImVec2(1.0f / float(atlas->TexWidth), 1.0f / float(atlas->TexHeight));
-    atlas->TexPixelsAlpha8 = static_cast<unsigned char*>(IM_ALLOC(std::size_t(atlas->TexWidth) * std::size_t(atlas->TexHeight)));
+    atlas->TexPixelsAlpha8 =
+        static_cast<unsigned char*>(IM_ALLOC(std::size_t(atlas->TexWidth) * std::size_t(atlas->TexHeight)));
     std::memset(atlas->TexPixelsAlpha8, 0, std::size_t(atlas->TexWidth) * std::size_t(atlas->TexHeight));
 
     for (int i = 0; i < atlas->ConfigData.Size; ++i) {
@@ -113,12 +115,13 @@ bool ImGuiFontBuilder::build(ImFontAtlas* atlas) {
             if (!r.was_packed) continue;
             const int w = g.x1 - g.x0, h = g.y1 - g.y0;
             if (w > 0 && h > 0)
-                stbtt_MakeCodepointBitmap(&s.info, atlas->TexPixelsAlpha8 + std::size_t(r.y) * std::size_t(atlas->TexWidth) + r.x,
-                                          w, h, atlas->TexWidth, s.scale, s.scale, g.codepoint);
+                stbtt_MakeCodepointBitmap(
+                    &s.info, atlas->TexPixelsAlpha8 + std::size_t(r.y) * std::size_t(atlas->TexWidth) + r.x,
+                    w, h, atlas->TexWidth, s.scale, s.scale, g.codepoint);
             const float u0 = float(r.x) * atlas->TexUvScale.x, v0 = float(r.y) * atlas->TexUvScale.y;
             const float u1 = float(r.x + w) * atlas->TexUvScale.x, v1 = float(r.y + h) * atlas->TexUvScale.y;
-            font->AddGlyph(&cfg, ImWchar(g.codepoint), float(g.x0) + offX, float(g.y0) + offY, float(g.x1) + offX,
-                           float(g.y1) + offY, u0, v0, u1, v1, std::round(g.advance));
+            font->AddGlyph(&cfg, ImWchar(g.codepoint), float(g.x0) + offX, float(g.y0) + offY,
+                           float(g.x1) + offX, float(g.y1) + offY, u0, v0, u1, v1, std::round(g.advance));
         }
     }
     ImFontAtlasBuildFinish(atlas);

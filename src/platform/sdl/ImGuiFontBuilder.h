@@ -10,7 +10,7 @@ namespace dl {
 // not how the game's UI font code builds it; the plain calls are the same in
 // both, so the overlay's text does not depend on how that is compiled.
 class ImGuiFontBuilder {
-public:
+  public:
     // Makes `atlas` build with this builder and adds the font at `path`;
     // false when the file cannot be read.
     static bool install(ImFontAtlas* atlas, const char* path, float pixelSize);

@@ -23,6 +23,8 @@ double RealClock::beginFrame() {
     return dt < 0.0 ? 0.0 : dt;
 }
 
-double RealClock::now() const { return source_() - start_; }
+double RealClock::now() const {
+    return source_() - start_;
+}
 
 } // namespace dl

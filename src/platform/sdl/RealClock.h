@@ -12,16 +12,17 @@ namespace dl {
 // per-frame rules stay exact. Late frames count their real length, so game
 // time keeps up with the wall after a hitch.
 class RealClock : public Clock {
-public:
+  public:
     // `source` gives seconds on any steady scale; the system's steady clock by default.
-    explicit RealClock(double period = 1.0 / 60.0, double tolerance = 0.25, std::function<double()> source = {});
+    explicit RealClock(double period = 1.0 / 60.0, double tolerance = 0.25,
+                       std::function<double()> source = {});
     double beginFrame() override;
     double now() const override;
 
     // Seconds of the last frame as measured, before any snapping.
     double lastMeasured() const { return measured_; }
 
-private:
+  private:
     double period_;
     double tolerance_;
     std::function<double()> source_;

@@ -40,16 +40,21 @@ struct AxisMap {
     PadAxis pad;
 };
 constexpr AxisMap kPadAxes[] = {
-    {SDL_CONTROLLER_AXIS_LEFTX, PadAxis::LeftX},         {SDL_CONTROLLER_AXIS_LEFTY, PadAxis::LeftY},
-    {SDL_CONTROLLER_AXIS_RIGHTX, PadAxis::RightX},       {SDL_CONTROLLER_AXIS_RIGHTY, PadAxis::RightY},
-    {SDL_CONTROLLER_AXIS_TRIGGERLEFT, PadAxis::LeftTrigger}, {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, PadAxis::RightTrigger},
+    {SDL_CONTROLLER_AXIS_LEFTX, PadAxis::LeftX},
+    {SDL_CONTROLLER_AXIS_LEFTY, PadAxis::LeftY},
+    {SDL_CONTROLLER_AXIS_RIGHTX, PadAxis::RightX},
+    {SDL_CONTROLLER_AXIS_RIGHTY, PadAxis::RightY},
+    {SDL_CONTROLLER_AXIS_TRIGGERLEFT, PadAxis::LeftTrigger},
+    {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, PadAxis::RightTrigger},
 };
 
 static_assert(std::size_t(PadButton::Count) == 14 && std::size_t(PadAxis::Count) == 6, "SdlInput::Pad sizes");
 
 } // namespace
 
-SdlInput::~SdlInput() { close(); }
+SdlInput::~SdlInput() {
+    close();
+}
 
 void SdlInput::open(SDL_Window* window) {
     window_ = window;
@@ -64,7 +69,8 @@ void SdlInput::open(SDL_Window* window) {
 }
 
 void SdlInput::close() {
-    for (auto& p : pads_) SDL_GameControllerClose(p.controller);
+    for (auto& p : pads_)
+        SDL_GameControllerClose(p.controller);
     pads_.clear();
     if (controllersHere_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     controllersHere_ = false;
@@ -76,22 +82,37 @@ Key SdlInput::keyFromSdl(std::int32_t k) {
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
     switch (k) {
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_AC_BACK: return Key::Escape; // a phone's back key
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_AC_BACK:
+        return Key::Escape; // a phone's back key
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftCtrl;
-    case SDLK_RCTRL: return Key::RightCtrl;
-    default: return Key::None;
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_LSHIFT:
+        return Key::LeftShift;
+    case SDLK_RSHIFT:
+        return Key::RightShift;
+    case SDLK_LCTRL:
+        return Key::LeftCtrl;
+    case SDLK_RCTRL:
+        return Key::RightCtrl;
+    default:
+        return Key::None;
     }
 }
 
@@ -119,7 +140,8 @@ int SdlInput::fingerId(std::int64_t sdlId, bool create) {
     if (!create) return -1;
     // Small ids, clear of the mouse's, reused once a finger lifts.
     int id = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; })) ++id;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; }))
+        ++id;
     fingers_.push_back(Finger{sdlId, id});
     return id;
 }
@@ -133,7 +155,8 @@ SdlInput::Pad* SdlInput::pad(std::int32_t instance) {
 void SdlInput::combinePads(Input& in) {
     for (const auto& m : kPadButtons) {
         bool held = false;
-        for (const auto& p : pads_) held = held || p.buttons[std::size_t(m.pad)];
+        for (const auto& p : pads_)
+            held = held || p.buttons[std::size_t(m.pad)];
         in.setPadButton(m.pad, held);
     }
     for (const auto& m : kPadAxes) {
@@ -202,8 +225,9 @@ void SdlInput::handle(const SDL_Event& e, Input& in) {
                 phase = TouchPhase::Began;
         in.addTouch(Touch{id, phase, Vec2(x, y)});
         if (e.type == SDL_FINGERUP)
-            fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; }),
-                           fingers_.end());
+            fingers_.erase(
+                std::remove_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; }),
+                fingers_.end());
         return;
     }
     case SDL_CONTROLLERDEVICEADDED: {
@@ -221,9 +245,11 @@ void SdlInput::handle(const SDL_Event& e, Input& in) {
         Pad p;
         p.instance = inst;
         p.controller = c;
-        for (const auto& m : kPadButtons) p.buttons[std::size_t(m.pad)] = SDL_GameControllerGetButton(c, m.sdl) != 0;
+        for (const auto& m : kPadButtons)
+            p.buttons[std::size_t(m.pad)] = SDL_GameControllerGetButton(c, m.sdl) != 0;
         pads_.push_back(p);
-        log().info("input: controller connected: {}", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+        log().info("input: controller connected: {}",
+                   SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
         combinePads(in);
         return;
     }
@@ -243,7 +269,8 @@ void SdlInput::handle(const SDL_Event& e, Input& in) {
         Pad* p = pad(e.cbutton.which);
         if (!p) return;
         for (const auto& m : kPadButtons)
-            if (m.sdl == e.cbutton.button) p->buttons[std::size_t(m.pad)] = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (m.sdl == e.cbutton.button)
+                p->buttons[std::size_t(m.pad)] = e.type == SDL_CONTROLLERBUTTONDOWN;
         combinePads(in);
         return;
     }
@@ -251,16 +278,19 @@ void SdlInput::handle(const SDL_Event& e, Input& in) {
         Pad* p = pad(e.caxis.which);
         if (!p) return;
         for (const auto& m : kPadAxes)
-            if (m.sdl == e.caxis.axis) p->axes[std::size_t(m.pad)] = std::clamp(float(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+            if (m.sdl == e.caxis.axis)
+                p->axes[std::size_t(m.pad)] = std::clamp(float(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
         combinePads(in);
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
 void SdlInput::releaseAll(Input& in) {
-    for (int k = 1; k < int(Key::Count); ++k) in.setKey(Key(k), false);
+    for (int k = 1; k < int(Key::Count); ++k)
+        in.setKey(Key(k), false);
     keyboardEscape_ = false;
     if (mouseDown_) {
         mouseDown_ = false;

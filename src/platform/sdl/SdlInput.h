@@ -17,7 +17,7 @@ enum class Key : std::uint8_t;
 // controller's back button acting as the back key. Named actions and hold
 // buttons come from the engine's bindings table, not from here.
 class SdlInput {
-public:
+  public:
     SdlInput() = default;
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
@@ -35,7 +35,7 @@ public:
     int controllerCount() const { return int(pads_.size()); }
     static Key keyFromSdl(std::int32_t keycode);
 
-private:
+  private:
     struct Finger {
         std::int64_t sdlId;
         int id;

@@ -11,19 +11,22 @@ class SdlWindow;
 // background minimises the window and keeping the screen awake stops the
 // screen saver; addresses, mail and apps go to the desktop links underneath.
 class WindowLinks : public OsLinks {
-public:
-    WindowLinks(SdlWindow& window, std::shared_ptr<OsLinks> inner) : window_(window), inner_(std::move(inner)) {}
+  public:
+    WindowLinks(SdlWindow& window, std::shared_ptr<OsLinks> inner)
+        : window_(window), inner_(std::move(inner)) {}
 
     bool openUrl(const std::string& url) override { return inner_ && inner_->openUrl(url); }
     bool composeMail(const std::string& to, const std::string& subject, const std::string& body) override {
         return inner_ && inner_->composeMail(to, subject, body);
     }
     bool launchApp(const std::string& packageId) override { return inner_ && inner_->launchApp(packageId); }
-    bool openStorePage(const std::string& packageId) override { return inner_ && inner_->openStorePage(packageId); }
+    bool openStorePage(const std::string& packageId) override {
+        return inner_ && inner_->openStorePage(packageId);
+    }
     void sendToBackground() override;
     void keepScreenAwake(bool on) override;
 
-private:
+  private:
     SdlWindow& window_;
     std::shared_ptr<OsLinks> inner_;
 };

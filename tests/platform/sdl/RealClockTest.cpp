@@ -13,11 +13,10 @@ TEST(RealClock, FramesOnTheBeatCountExactlyOnePeriodLateOnesTheirLength) {
         double counted;
     };
     const Step steps[] = {
-        {0.0, 1.0 / 60.0},       // the first frame is one period
-        {0.0170, 1.0 / 60.0},    // scheduler jitter
-        {0.0150, 1.0 / 60.0},
-        {0.0500, 0.0500},        // a hitch: game time keeps up with the wall
-        {0.0040, 0.0040},        // and the catch-up frame after it is short
+        {0.0, 1.0 / 60.0},                          // the first frame is one period
+        {0.0170, 1.0 / 60.0},                       // scheduler jitter
+        {0.0150, 1.0 / 60.0},     {0.0500, 0.0500}, // a hitch: game time keeps up with the wall
+        {0.0040, 0.0040},                           // and the catch-up frame after it is short
         {1.0 / 60.0, 1.0 / 60.0},
     };
     for (const Step& s : steps) {

@@ -33,13 +33,13 @@ TEST_P(SdlKeys, ReachTheEngineAsItsOwnKeys) {
     EXPECT_FALSE(in.key(GetParam().key));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SdlKeys,
-                         ::testing::Values(KeyCase{SDLK_ESCAPE, Key::Escape}, KeyCase{SDLK_AC_BACK, Key::Escape},
-                                           KeyCase{SDLK_LEFT, Key::Left}, KeyCase{SDLK_RIGHT, Key::Right},
-                                           KeyCase{SDLK_a, Key::A}, KeyCase{SDLK_z, Key::Z}, KeyCase{SDLK_q, Key::Q},
-                                           KeyCase{SDLK_0, Key::Num0}, KeyCase{SDLK_9, Key::Num9},
-                                           KeyCase{SDLK_F1, Key::F1}, KeyCase{SDLK_F12, Key::F12},
-                                           KeyCase{SDLK_SPACE, Key::Space}, KeyCase{SDLK_RETURN, Key::Enter}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SdlKeys,
+    ::testing::Values(KeyCase{SDLK_ESCAPE, Key::Escape}, KeyCase{SDLK_AC_BACK, Key::Escape},
+                      KeyCase{SDLK_LEFT, Key::Left}, KeyCase{SDLK_RIGHT, Key::Right}, KeyCase{SDLK_a, Key::A},
+                      KeyCase{SDLK_z, Key::Z}, KeyCase{SDLK_q, Key::Q}, KeyCase{SDLK_0, Key::Num0},
+                      KeyCase{SDLK_9, Key::Num9}, KeyCase{SDLK_F1, Key::F1}, KeyCase{SDLK_F12, Key::F12},
+                      KeyCase{SDLK_SPACE, Key::Space}, KeyCase{SDLK_RETURN, Key::Enter}));
 
 TEST(SdlInput, KeyRepeatsAreNotFreshPresses) {
     SdlInput sdl;
@@ -53,11 +53,12 @@ TEST(SdlInput, KeyRepeatsAreNotFreshPresses) {
 
 // A controller SDL makes up, plugged in and out while the game runs.
 class VirtualController : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         sdl.open(nullptr);
-        if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) GTEST_SKIP() << "no controller support: " << SDL_GetError();
+        if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+            GTEST_SKIP() << "no controller support: " << SDL_GetError();
         index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                           SDL_CONTROLLER_BUTTON_MAX, 0);
         if (index < 0) GTEST_SKIP() << "no virtual controllers: " << SDL_GetError();
@@ -74,7 +75,8 @@ protected:
         in.beginFrame();
         SDL_JoystickUpdate();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) sdl.handle(e, in);
+        while (SDL_PollEvent(&e))
+            sdl.handle(e, in);
         in.updateActions();
     }
     SdlInput sdl;
