@@ -26,8 +26,12 @@ TEST_F(SdlWindowFixture, PacingNeverRunsFasterThanSixtyFramesASecond) {
     for (int i = 0; i < 30; ++i) reported += window.pace();
     double elapsed = double(SDL_GetPerformanceCounter() - start) / double(freq);
     // Only the lower bound: a busy machine may make it slower, never faster.
-    EXPECT_GE(elapsed, 30.0 / 60.0 - 0.002);
-    EXPECT_GE(reported, 30.0 / 60.0 - 0.002);
+    // The schedule is fixed, so a frame that returned late (the process was
+    // not running when it was due) is followed by a shorter one: at most one
+    // frame's worth can be made up.
+    EXPECT_GE(elapsed, 29.0 / 60.0 - 0.001);
+    EXPECT_GE(reported, 29.0 / 60.0 - 0.001);
+    EXPECT_LT(reported, elapsed + 1.0 / 60.0 + 0.001);
 }
 
 TEST_F(SdlWindowFixture, KeepAwakeTogglesTheScreenSaver) {
