@@ -18,12 +18,9 @@ PhysicsWorld* worldOf(const Collider& c) {
 Rigidbody* Collider::attachedRigidbody() const {
     if (PhysicsWorld* w = worldOf(*this); w && shape_) return w->attachedBody(*this);
     // Not simulated: the nearest enabled body above, as the backend would pick it.
-    for (GameObject* o = gameObject(); o; o = o->parent()) {
-        std::vector<Rigidbody*> bodies;
-        o->getComponents(bodies);
-        for (Rigidbody* rb : bodies)
-            if (rb->isActiveAndEnabled()) return rb;
-    }
+    for (GameObject* o = gameObject(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }
 

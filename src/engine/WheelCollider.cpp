@@ -47,12 +47,9 @@ namespace dl {
 // airborne).
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
-    for (GameObject* o = gameObject(); o; o = o->parent()) {
-        std::vector<Rigidbody*> bodies;
-        o->getComponents(bodies);
-        for (Rigidbody* rb : bodies)
-            if (rb->isActiveAndEnabled()) return rb;
-    }
+    for (GameObject* o = gameObject(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }
 

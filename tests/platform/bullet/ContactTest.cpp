@@ -230,3 +230,42 @@ TEST(ContactTest, DeactivatingAnObjectEndsItsContactsOnTheOtherSide) {
 
 } // namespace
 } // namespace dl
+
+namespace dl {
+namespace {
+
+// A kept body outlives the scene it rested in; the next scene starts clean.
+TEST(ContactTest, SceneChangesDropTheOldSceneSafely) {
+    test::TempDir dir;
+    dir.write("scenes/build.json", R"(["one", "two"])");
+    dir.write("scenes/one.json", R"({"name": "one",
+        "settings": {"physics": {"ignoreLayerPairs": [[1, 2]]}},
+        "objects": [
+          {"name": "floor", "position": [0, -0.5, 0],
+           "components": [{"type": "BoxCollider", "fields": {"size": [10, 1, 10]}}]},
+          {"name": "gate", "position": [0, 0.5, 0],
+           "components": [{"type": "BoxCollider", "fields": {"size": [4, 1, 4], "isTrigger": true}}]}
+        ]})");
+    dir.write("scenes/two.json", R"({"name": "two", "objects": []})");
+    auto e = test::makeEngine(dir.path().string());
+    ASSERT_EQ(e->scenes().loadSceneNow("one"), "");
+    EXPECT_FALSE(physics::layersCollide(*e, 1, 2));
+    GameObject* rider = e->createObject("rider");
+    rider->setKeepAcrossLoads(true);
+    rider->transform().setPosition(Vec3(0, 1, 0));
+    rider->addComponent<SphereCollider>();
+    rider->addComponent<Rigidbody>();
+    auto* log = rider->addComponent<ContactLog>();
+    test::frames(*e, 30);
+    ASSERT_EQ(log->changes(), (Events{"tenter:gate", "enter:floor"}));
+
+    ASSERT_EQ(e->scenes().loadSceneNow("two"), "");
+    EXPECT_TRUE(physics::layersCollide(*e, 1, 2)) << "a scene without settings gets the defaults";
+    test::frames(*e, 30);
+    EXPECT_EQ(log->changes(), (Events{"tenter:gate", "enter:floor"})) << "gone with their scene: no exits";
+    EXPECT_LT(rider->transform().position().y, 0.0f) << "nothing holds the rider up any more";
+    EXPECT_FALSE(physics::raycast(*e, Vec3(3, 5, 0), Vec3(0, -1, 0), 10.0f, kAllLayers, true));
+}
+
+} // namespace
+} // namespace dl

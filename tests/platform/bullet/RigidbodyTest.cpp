@@ -308,3 +308,49 @@ TEST(RigidbodyTest, BodiesWorkWithoutPhysicsAsNoOps) {
 
 } // namespace
 } // namespace dl
+
+namespace dl {
+namespace {
+
+TEST(RigidbodyTest, CopiesOfABodyAreSimulatedOnTheirOwn) {
+    PhysicsScene s;
+    s.ground();
+    Rigidbody* rb = s.bodyBox("crate", Vec3(0, 3, 0), Vec3(1, 1, 1), 2.0f);
+    rb->drag = 0.5f;
+    rb->setConstraints(FreezeRotation);
+    GameObject* copy = s.engine().instantiate(rb->gameObject(), Vec3(5, 6, 0), identityQuat());
+    auto* crb = copy->getComponent<Rigidbody>();
+    ASSERT_NE(crb, nullptr);
+    EXPECT_EQ(crb->mass, 2.0f);
+    EXPECT_EQ(crb->drag, 0.5f);
+    EXPECT_EQ(crb->constraints, int(FreezeRotation));
+    EXPECT_TRUE(crb->automaticCenterOfMass);
+    EXPECT_EQ(copy->getComponent<BoxCollider>()->attachedRigidbody(), crb);
+    s.steps(150);
+    EXPECT_NEAR(rb->position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(crb->position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(crb->position().x, 5.0f, 1e-3f);
+}
+
+TEST(RigidbodyTest, CollidersJoinAndLeaveBodiesAsBodiesComeAndGo) {
+    PhysicsScene s;
+    GameObject* o = s.box("crate", Vec3(0, 5, 0), Vec3(1, 1, 1));
+    auto* box = o->getComponent<BoxCollider>();
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    auto* rb = o->addComponent<Rigidbody>();
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    s.steps(10);
+    EXPECT_LT(rb->position().y, 5.0f);
+    float y = rb->position().y;
+    rb->setEnabled(false); // the collider stays behind as a static one
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    s.steps(10);
+    EXPECT_EQ(o->transform().position().y, y);
+    RaycastHit hit;
+    ASSERT_TRUE(physics::raycast(s.engine(), Vec3(0, 10, 0), Vec3(0, -1, 0), 20.0f, hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
+} // namespace
+} // namespace dl
