@@ -73,7 +73,7 @@ int runApp(int argc, char** argv) {
         }
         return runHeadless(run);
     }
-    WindowOptions w;
+    WindowedRunOptions w;
     w.run = run;
     w.screenshot = screenshot;
     w.frames = frames;

@@ -38,7 +38,7 @@ int runHeadless(const RunOptions& opt) {
     if (hasScript) script.writeProfile(*engine);
 
     std::string scene = opt.scene.empty() ? "desert" : opt.scene;
-    if (opt.scene.empty()) prepareRace(*engine, opt.level, opt.bike);
+    if (opt.scene.empty()) prepareRace(*engine, opt.level.value_or(1), opt.bike);
     if (auto err = engine->scenes().loadSceneNow(scene); !err.empty()) {
         std::cerr << "dustline: " << err << "\n";
         return 2;
@@ -80,7 +80,7 @@ int runHeadless(const RunOptions& opt) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     json report = watch.report();
-    report["level"] = opt.level;
+    report["level"] = opt.level.value_or(1);
     report["bike"] = opt.bike == 2 ? "cruiser" : "heavy";
     report["seed"] = opt.seed;
     report["scene"] = engine->scenes().activeSceneName();

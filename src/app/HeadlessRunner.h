@@ -7,7 +7,7 @@ namespace dl {
 
 struct RunOptions {
     std::string scene;                 // empty: the race scene "desert"
-    int level = 1;
+    std::optional<int> level;          // --level; headless races default to 1
     int bike = 1;                      // 1 heavy bike, 2 cruiser
     std::uint64_t seed = 1;
     bool autopilot = false;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "app/WindowedRunner.h"
 
 #include <filesystem>
@@ -15,7 +16,7 @@
 
 namespace dl {
 
-int runWindowed(const WindowOptions& opt) {
+int runWindowed(const WindowedRunOptions& opt) {
     SimScript script;
     std::string error;
     const bool hasScript = !opt.run.script.empty();
@@ -62,9 +63,7 @@ int runWindowed(const WindowOptions& opt) {
     std::string scene = opt.run.scene;
     if (scene.empty()) {
         // The race at the asked level, else where the player left off.
-        int level = opt.run.level;
-        if (level == 1 && engine->prefs().hasKey("levels"))
-            level = std::max(1, engine->prefs().getInt("levels"));
+        int level = opt.run.level.value_or(std::clamp(engine->prefs().getInt("levels"), 1, 16));
         if (std::filesystem::exists(engine->scenes().scenePath("desert"))) {
             prepareRace(*engine, level, opt.run.bike);
             scene = "desert";

@@ -5,7 +5,7 @@
 
 namespace dl {
 
-struct WindowOptions {
+struct WindowedRunOptions {
     RunOptions run;
     std::string screenshot; // write the last of `frames` frames here and quit
     int frames = 60;
@@ -15,6 +15,6 @@ struct WindowOptions {
 };
 
 // Runs the game in a window with sound; 0 on a clean quit.
-int runWindowed(const WindowOptions& options);
+int runWindowed(const WindowedRunOptions& options);
 
 } // namespace dl
