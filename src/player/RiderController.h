@@ -157,6 +157,8 @@ private:
     Animation* anim_ = nullptr;
     AudioSource* audio_ = nullptr;
     Ref<Component> weapon_;   // the bike's weapon system, when present
+    Ref<AudioSource> raceAudio_, rampAudio_;
+    AudioSource* loopOf(const Ref<GameObject>& o) const;
 };
 
 } // namespace dl

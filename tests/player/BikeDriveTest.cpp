@@ -1,0 +1,207 @@
+// Drive torque, speed, ramp flights, the brake and the camera shake.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Rigidbody.h"
+#include "engine/WheelCollider.h"
+#include "player/BikeRig.h"
+#include "player/cameraShake.h"
+
+namespace dl::test {
+namespace {
+
+float torque(BikeRig& rig) { return rig.motion().wheel_r->motorTorque; }
+float speed(BikeRig& rig) { return rig.bike()->getComponent<Rigidbody>()->speed(); }
+
+TEST(BikeDrive, TorqueStartsLowAndClimbsOneUnitPerFrameToItsTarget) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    rig.frames(1);
+    EXPECT_FLOAT_EQ(torque(rig), 20.0f) << "waiting at the line";
+    EXPECT_GT(rig.motion().wheel_r->brakeTorque, 0.0f) << "braked before the start";
+    rig.startRace();
+    // The first driven step sets 40; from then on every frame adds one.
+    float last = torque(rig);
+    ASSERT_GE(last, 40.0f);
+    int frames = 0;
+    while (torque(rig) < 150.0f && frames < 300) {
+        rig.frames(1);
+        ++frames;
+        EXPECT_FLOAT_EQ(torque(rig) - last, 1.0f) << "frame " << frames;
+        last = torque(rig);
+    }
+    EXPECT_FLOAT_EQ(torque(rig), 150.0f);
+    rig.frames(20);
+    EXPECT_FLOAT_EQ(torque(rig), 150.0f) << "holds at the target";
+    EXPECT_FLOAT_EQ(rig.motion().wheel_r->brakeTorque, 0.0f);
+
+    rig.bikeState().boostbool = true;
+    rig.frames(20);
+    EXPECT_FLOAT_EQ(torque(rig), 165.0f);
+    rig.bikeState().boostbool = false;
+    rig.frames(5);
+    EXPECT_FLOAT_EQ(torque(rig), 160.0f) << "and back down one per frame";
+}
+
+TEST(BikeDrive, PauseBrakesTheRearWheelEveryFrame) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    rig.gameSeconds(1.0);
+    const float held = torque(rig);
+    rig.engine().shared().get<EndlessmodeGraphicsShared>().gameMode = game_mode::Pause;
+    rig.frames(3);
+    EXPECT_FLOAT_EQ(rig.motion().wheel_r->brakeTorque, held + 150.0f);
+    EXPECT_FLOAT_EQ(torque(rig), held) << "the drive torque is kept, not ramped";
+}
+
+// Tuning record: the bike starts slowly, cruises at 30..45 a few seconds in, and
+// boosting adds a visible amount on top.
+TEST(BikeDrive, CruisesInItsBandAndGainsWhileBoosting) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    rig.gameSeconds(1.0);
+    const float early = speed(rig);
+    rig.gameSeconds(5.0);
+    const float cruise = speed(rig);
+    rig.gameSeconds(3.0);
+    const float later = speed(rig);
+    rig.bikeState().boostbool = true;
+    rig.gameSeconds(4.0);
+    const float boosted = speed(rig);
+    std::printf("speeds: 1 s %.1f, 6 s %.1f, 9 s %.1f, boosted 4 s %.1f\n", early, cruise, later, boosted);
+    EXPECT_LT(early, 20.0f);
+    EXPECT_GE(cruise, 30.0f);
+    EXPECT_LE(later, 45.0f);
+    EXPECT_GE(later, 30.0f);
+    EXPECT_GT(boosted, later + 2.0f);
+    EXPECT_NEAR(rig.bikeState().speed_now, boosted, 0.5f);
+    EXPECT_NEAR(rig.bike()->transform().position().x, 2.2f, 0.3f) << "rides straight";
+}
+
+TEST(BikeDrive, ARampFlightSlowsTimeForItsLengthThenLands) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    rig.gameSeconds(3.0);
+    rig.motion().RampStarted();
+    EXPECT_FLOAT_EQ(rig.time().timeScale, 0.3f);
+    EXPECT_TRUE(rig.motion().flyoverStart);
+    EXPECT_TRUE(rig.motion().rampControl);
+    EXPECT_FALSE(rig.motion().Ramponce);
+    EXPECT_TRUE(rig.bikeState().jumpAnim);
+    const int view = rig.engine().shared().get<PhycamViewsShared>().counter;
+    EXPECT_TRUE(view == 17 || view == 18 || view == 25) << view;
+    EXPECT_FALSE(rig.motion().heavyBike_shadow->activeSelf());
+
+    rig.motion().RampStarted(); // a second take-off during the flight does nothing
+    rig.gameSeconds(0.4);
+    EXPECT_FALSE(rig.bikeState().jumpAnim) << "the take-off clip is over";
+    rig.gameSeconds(1.1 - 0.4);
+    EXPECT_TRUE(rig.motion().flyoverStart);
+    EXPECT_FLOAT_EQ(rig.time().timeScale, 0.3f);
+    rig.gameSeconds(0.1);
+    EXPECT_FALSE(rig.motion().flyoverStart);
+    EXPECT_FALSE(rig.motion().rampControl);
+    EXPECT_FLOAT_EQ(rig.time().timeScale, 1.0f);
+    EXPECT_EQ(rig.engine().shared().get<PhycamViewsShared>().counter, 2);
+    EXPECT_TRUE(rig.motion().Ramponce);
+    EXPECT_TRUE(rig.motion().rampOnce);
+    EXPECT_TRUE(rig.motion().heavyBike_shadow->activeSelf());
+}
+
+TEST(BikeDrive, APendingLandingWaitsForBothWheels) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    rig.gameSeconds(2.0);
+    Rigidbody* body = rig.bike()->getComponent<Rigidbody>();
+    Vec3 p = body->position();
+    body->setPosition(p + Vec3(0.0f, 2.5f, 0.0f));
+    rig.frames(2);
+    rig.bikeState().Onramp = true;
+    rig.motion().rampControl = true;
+    rig.frames(3);
+    EXPECT_TRUE(rig.bikeState().Onramp) << "still in the air";
+    EXPECT_TRUE(rig.motion().rampControl);
+    for (int i = 0; i < 120 && rig.bikeState().Onramp; ++i) rig.frames(1);
+    EXPECT_FALSE(rig.bikeState().Onramp);
+    EXPECT_FALSE(rig.motion().rampControl) << "steering is free again";
+}
+
+// Two identical runs, one taking off: the difference over the next steps is the push.
+TEST(BikeDrive, OnlyASlowBikeGetsPushedAtTakeOff) {
+    for (bool slow : {true, false}) {
+        BikeRig rig, control;
+        ASSERT_EQ(rig.error(), "");
+        ASSERT_EQ(control.error(), "");
+        rig.startRace();
+        control.startRace();
+        rig.gameSeconds(slow ? 0.5 : 4.0);
+        control.gameSeconds(slow ? 0.5 : 4.0);
+        Rigidbody* body = rig.bike()->getComponent<Rigidbody>();
+        ASSERT_EQ(body->velocity().z < 10.0f, slow) << body->velocity().z;
+        rig.motion().RampStarted();
+        // The control run gets everything the take-off does except the push.
+        control.time().timeScale = 0.3f;
+        control.motion().wheel_r->motorTorque = 150.0f;
+        for (int i = 0; i < 8; ++i) {
+            rig.frames(1);
+            control.frames(1);
+        }
+        const float gain = body->velocity().z - control.bike()->getComponent<Rigidbody>()->velocity().z;
+        if (slow) {
+            EXPECT_GT(gain, 0.1f);
+        } else {
+            EXPECT_LT(gain, 0.1f);
+        }
+    }
+}
+
+TEST(BikeDrive, RevivalPushesTheBikeOffAgain) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    rig.gameSeconds(2.0);
+    rig.rider().carCrash();
+    rig.gameSeconds(1.6); // the revival screen opens
+    EXPECT_LT(speed(rig), 1.0f);
+    // What revival in place does around the bike and the rider.
+    rig.engine().shared().get<EndlessmodeGraphicsShared>().gameMode = game_mode::Idle;
+    rig.time().timeScale = 1.0f;
+    rig.time().fixedDeltaTime = 0.02f;
+    rig.motion().revivalStart();
+    rig.rider().RevivalStart();
+    EXPECT_FLOAT_EQ(torque(rig), 20.0f);
+    EXPECT_TRUE(rig.engine().shared().get<TiltControlShared>().startTiltAfterCam);
+    rig.gameSeconds(2.0);
+    EXPECT_GT(speed(rig), 3.0f);
+}
+
+TEST(CameraShake, ShakesWithinItsAmountAndSettlesBack) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    cameraShake& shaker = *rig.motion().camshakeScript;
+    GameObject* cam = shaker.camTransform.get();
+    ASSERT_TRUE(cam);
+    const Vec3 rest = cam->transform().localPosition();
+    shaker.shake(0.2f, 0.1f);
+    EXPECT_EQ(shaker.originalPos, rest);
+    float largest = 0.0f;
+    for (int i = 0; i < 5; ++i) {
+        rig.frames(1);
+        largest = std::max(largest, glm::length(cam->transform().localPosition() - rest));
+    }
+    EXPECT_GT(largest, 0.0f);
+    EXPECT_LE(largest, 0.2f + 1e-5f);
+    rig.frames(5);
+    EXPECT_EQ(cam->transform().localPosition(), rest);
+    EXPECT_FLOAT_EQ(shaker.shakeDuration, 0.0f);
+    EXPECT_TRUE(shaker.enabled()) << "stays enabled for the next caller";
+}
+
+} // namespace
+} // namespace dl::test
