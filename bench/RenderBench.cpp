@@ -8,8 +8,8 @@
 #include <memory>
 
 #include <SDL.h>
-#include <sys/resource.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include "engine/Random.h"
 #include "engine/render/MeshLibrary.h"
@@ -34,7 +34,8 @@ const std::string kAssets = std::string(DUSTLINE_SOURCE_DIR) + "/assets";
 double processCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 struct Scene {
@@ -58,20 +59,23 @@ void addPart(Scene& s, const ModelPart& p, const Mat4& parent, bool isStatic, bo
         d.staticId = isStatic ? s.nextStatic++ : 0;
         if (keepLocal) s.movingLocal.push_back(m);
     }
-    for (const ModelPart& c : p.children) addPart(s, c, m, isStatic, keepLocal);
+    for (const ModelPart& c : p.children)
+        addPart(s, c, m, isStatic, keepLocal);
 }
 
 void addModel(Scene& s, const char* name, const Mat4& root, bool isStatic) {
     std::size_t first = s.frame.items.size();
     if (const ModelDef* def = s.meshes.model(name))
-        for (const ModelPart& p : def->parts) addPart(s, p, isStatic ? root : Mat4(1.0f), isStatic, !isStatic);
+        for (const ModelPart& p : def->parts)
+            addPart(s, p, isStatic ? root : Mat4(1.0f), isStatic, !isStatic);
     if (!isStatic) s.moving.push_back({first, s.frame.items.size()});
 }
 
 // A race stretch: 500 static props along a road and 30 riders on bikes.
 bool buildRace(Scene& s, int width, int height) {
     std::string err;
-    if (!s.meshes.loadModels(kAssets + "/models", &err) || !s.textures.loadDirectory(kAssets + "/textures", &err))
+    if (!s.meshes.loadModels(kAssets + "/models", &err) ||
+        !s.textures.loadDirectory(kAssets + "/textures", &err))
         return false;
     RenderFrame& f = s.frame;
     CameraView& cam = f.cameras.emplace_back();
@@ -95,7 +99,8 @@ bool buildRace(Scene& s, int width, int height) {
     for (int i = 0; i < 500; ++i) {
         float side = rng.range(0, 2) ? 1.0f : -1.0f;
         Vec3 p(side * rng.range(5.5f, 60.0f), 0.0f, rng.range(-10.0f, 300.0f));
-        addModel(s, props[i % 4], composeTRS(p, eulerToQuat(Vec3(0, rng.range(0.0f, 360.0f), 0)), Vec3(1.0f)), true);
+        addModel(s, props[i % 4], composeTRS(p, eulerToQuat(Vec3(0, rng.range(0.0f, 360.0f), 0)), Vec3(1.0f)),
+                 true);
         ShadowQuad& sh = f.shadows.emplace_back();
         sh.position = p;
         sh.size = Vec2(1.6f);
@@ -104,9 +109,11 @@ bool buildRace(Scene& s, int width, int height) {
         addModel(s, i % 2 ? "cruiserBikeComplete" : "heavyBikeComplete", Mat4(1.0f), false);
         addModel(s, "riderSimple", Mat4(1.0f), false);
     }
-    for (int i = 0; i < 200; ++i) f.particles.emplace_back().position = Vec3(rng.range(-3.0f, 3.0f), 1.0f, rng.range(0.0f, 60.0f));
+    for (int i = 0; i < 200; ++i)
+        f.particles.emplace_back().position = Vec3(rng.range(-3.0f, 3.0f), 1.0f, rng.range(0.0f, 60.0f));
     // A HUD's worth of UI.
-    for (int i = 0; i < 12; ++i) f.addIcon({20.0f + 54.0f * float(i), float(height) - 70.0f, 48, 48}, Icon(1 + i));
+    for (int i = 0; i < 12; ++i)
+        f.addIcon({20.0f + 54.0f * float(i), float(height) - 70.0f, 48, 48}, Icon(1 + i));
     f.addRect({16, 14, 230, 56}, Color(0, 0, 0, 0.5f));
     f.addText("12 450", {76, 20, 160, 44}, 34, Color(1));
     f.addText("DISTANCE 1.9 KM", {float(width) * 0.5f - 200, 46, 400, 24}, 18, Color(1), TextAlign::Center);
@@ -117,9 +124,12 @@ void placeMovers(Scene& s, float t) {
     std::size_t local = 0;
     for (std::size_t k = 0; k < s.moving.size(); ++k) {
         std::size_t rider = k / 2;
-        Vec3 at(float(int(rider % 3)) * 2.2f - 2.2f, (k % 2) ? 0.95f : 0.0f, 3.0f + float(rider) * 4.0f + std::sin(t + float(k)));
-        Mat4 root = composeTRS(at, eulerToQuat(Vec3(0, 0, 5.0f * std::sin(t * 2.0f + float(rider)))), Vec3(1.0f));
-        for (std::size_t i = s.moving[k].first; i < s.moving[k].second; ++i) s.frame.items[i].model = root * s.movingLocal[local++];
+        Vec3 at(float(int(rider % 3)) * 2.2f - 2.2f, (k % 2) ? 0.95f : 0.0f,
+                3.0f + float(rider) * 4.0f + std::sin(t + float(k)));
+        Mat4 root =
+            composeTRS(at, eulerToQuat(Vec3(0, 0, 5.0f * std::sin(t * 2.0f + float(rider)))), Vec3(1.0f));
+        for (std::size_t i = s.moving[k].first; i < s.moving[k].second; ++i)
+            s.frame.items[i].model = root * s.movingLocal[local++];
     }
 }
 

@@ -5,7 +5,9 @@
 namespace dl {
 
 DL_COMPONENT(Billboard) {
-    b.field("color", &Billboard::color).field("size", &Billboard::size).field("brightness", &Billboard::brightness);
+    b.field("color", &Billboard::color)
+        .field("size", &Billboard::size)
+        .field("brightness", &Billboard::brightness);
 }
 
 } // namespace dl

@@ -15,7 +15,8 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world, int w, int h) const {
     float aspect = vh > 0.0f ? vw / vh : 1.0f;
     float z = std::fabs(v.z) > 1e-6f ? v.z : 1e-6f;
     float ndcX = v.x * f / aspect / z, ndcY = v.y * f / z;
-    return Vec3(viewport.x * float(w) + (ndcX * 0.5f + 0.5f) * vw, viewport.y * float(h) + (ndcY * 0.5f + 0.5f) * vh, v.z);
+    return Vec3(viewport.x * float(w) + (ndcX * 0.5f + 0.5f) * vw,
+                viewport.y * float(h) + (ndcY * 0.5f + 0.5f) * vh, v.z);
 }
 
 DL_COMPONENT(Camera) {

@@ -9,7 +9,7 @@ namespace dl {
 // viewport, a rectangle of the screen in fractions with the origin at the
 // bottom-left corner.
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f; // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;

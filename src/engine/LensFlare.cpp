@@ -4,6 +4,8 @@
 
 namespace dl {
 
-DL_COMPONENT(LensFlare) { b.inherit<Billboard>(); }
+DL_COMPONENT(LensFlare) {
+    b.inherit<Billboard>();
+}
 
 } // namespace dl

@@ -8,7 +8,7 @@ namespace dl {
 // A polyline drawn as a camera-facing ribbon, in world space or in its
 // object's space.
 class LineRenderer : public Component {
-public:
+  public:
     std::vector<Vec3> positions;
     float width = 0.05f;
     Color color{1.0f, 0.1f, 0.1f, 1.0f};

@@ -46,10 +46,12 @@ std::uint32_t MeshRenderer::staticId() {
 }
 
 DL_COMPONENT(MeshRenderer) {
-    b.property<std::string>("mesh", [](const MeshRenderer& m) { return m.mesh(); },
-                            [](MeshRenderer& m, const std::string& v) { m.setMesh(v); })
-        .property<std::string>("texture", [](const MeshRenderer& m) { return m.texture(); },
-                               [](MeshRenderer& m, const std::string& v) { m.setTexture(v); })
+    b.property<std::string>(
+         "mesh", [](const MeshRenderer& m) { return m.mesh(); },
+         [](MeshRenderer& m, const std::string& v) { m.setMesh(v); })
+        .property<std::string>(
+            "texture", [](const MeshRenderer& m) { return m.texture(); },
+            [](MeshRenderer& m, const std::string& v) { m.setTexture(v); })
         .field("color", &MeshRenderer::color)
         .field("vertexColor", &MeshRenderer::vertexColor)
         .field("unlit", &MeshRenderer::unlit)

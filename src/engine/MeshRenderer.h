@@ -12,13 +12,13 @@ class TextureLibrary;
 // Draws a primitive or a baked model at its object's transform. A static
 // renderer never moves and is merged into the renderer's static batches.
 class MeshRenderer : public Component {
-public:
+  public:
     Color color{1.0f};
     bool vertexColor = false; // use the mesh's own colours (baked models)
     bool unlit = false;
     bool isStatic = false;
     bool castShadow = false;
-    Vec2 shadowSize{0.0f};    // ground extent; zero takes the mesh's footprint
+    Vec2 shadowSize{0.0f}; // ground extent; zero takes the mesh's footprint
     float shadowOpacity = 0.5f;
     float shadowSoftness = 0.6f;
     Vec2 uvScale{1.0f, 1.0f};
@@ -41,7 +41,7 @@ public:
     float groundCache = 0.0f;
     bool groundCached = false;
 
-private:
+  private:
     std::string mesh_ = "box";
     std::string texture_;
     const void* meshLib_ = nullptr;

@@ -85,7 +85,9 @@ void ParticleSystem::onEnable() {
     if (hasStarted_ && playOnAwake) play();
 }
 
-void ParticleSystem::onDisable() { clear(); }
+void ParticleSystem::onDisable() {
+    clear();
+}
 
 float ParticleSystem::random01() {
     rng_ = rng_ * 1664525u + 1013904223u;
@@ -100,7 +102,9 @@ void ParticleSystem::play() {
     if (l.burst > 0) emit(int(std::lround(l.burst * rateScale)));
 }
 
-void ParticleSystem::stop() { emitting_ = false; }
+void ParticleSystem::stop() {
+    emitting_ = false;
+}
 
 void ParticleSystem::clear() {
     particles_.clear();
@@ -109,7 +113,8 @@ void ParticleSystem::clear() {
 
 void ParticleSystem::emit(int n) {
     const Look& l = look();
-    for (int i = 0; i < n; ++i) spawn(l, random01() < l.smokeShare);
+    for (int i = 0; i < n; ++i)
+        spawn(l, random01() < l.smokeShare);
 }
 
 void ParticleSystem::spawn(const Look& l, bool smoke) {
@@ -194,8 +199,9 @@ DL_COMPONENT(ParticleSystem) {
         .field("speedScale", &ParticleSystem::speedScale)
         .field("tint", &ParticleSystem::tint)
         .field("maxParticles", &ParticleSystem::maxParticles)
-        .property<bool>("isPlaying", [](const ParticleSystem& p) { return p.isPlaying(); },
-                        [](ParticleSystem&, const bool&) {})
+        .property<bool>(
+            "isPlaying", [](const ParticleSystem& p) { return p.isPlaying(); },
+            [](ParticleSystem&, const bool&) {})
         .op("play", &ParticleSystem::play)
         .op("stop", &ParticleSystem::stop)
         .op("clear", &ParticleSystem::clear)

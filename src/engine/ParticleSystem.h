@@ -11,7 +11,7 @@ namespace dl {
 // moving emitter leaves a trail. The preset ("explosion", "smoke",
 // "sparkle") gives the motion and colours; the scales adjust it per use.
 class ParticleSystem : public Component {
-public:
+  public:
     struct Particle {
         Vec3 position{0.0f};
         Vec3 velocity{0.0f};
@@ -24,7 +24,7 @@ public:
     std::string preset = "smoke";
     bool playOnAwake = true;
     bool loop = true;
-    float duration = 0.0f;  // seconds of emission; 0 takes the preset's
+    float duration = 0.0f; // seconds of emission; 0 takes the preset's
     float rateScale = 1.0f;
     float sizeScale = 1.0f;
     float speedScale = 1.0f;
@@ -38,8 +38,8 @@ public:
     void onDisable() override;
 
     void play();
-    void stop();         // stops emitting; live particles fade out
-    void clear();        // removes every particle at once
+    void stop();  // stops emitting; live particles fade out
+    void clear(); // removes every particle at once
     bool isPlaying() const { return emitting_ || !particles_.empty(); }
     bool isEmitting() const { return emitting_; }
     // Emits n particles now (a burst), playing or not.
@@ -63,7 +63,7 @@ public:
 
     const Look& look() const;
 
-private:
+  private:
     void spawn(const Look& look, bool smoke);
     float random01();
 

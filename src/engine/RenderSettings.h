@@ -6,7 +6,7 @@ namespace dl {
 // Scene-wide look: ambient light, distance fog, and the ground height that
 // shadows fall on when there is no physics ground below an object.
 class RenderSettings : public Component {
-public:
+  public:
     Color ambientColor{0.42f, 0.42f, 0.48f, 1.0f};
     bool fog = false;
     Color fogColor{0.75f, 0.70f, 0.62f, 1.0f};

@@ -27,7 +27,7 @@ struct Rgb {
 };
 
 class RendererWindow : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         window_ = std::make_unique<SdlWindow>();
         WindowOptions o;
@@ -108,11 +108,11 @@ protected:
     int w_ = 0, h_ = 0;
 };
 
-#define EXPECT_RGB(actual, expected)                                                                                \
-    do {                                                                                                            \
-        Rgb a_ = (actual), e_ = (expected);                                                                         \
-        EXPECT_TRUE(near(a_, e_)) << "got " << a_.r << "," << a_.g << "," << a_.b << " want " << e_.r << "," << e_.g \
-                                  << "," << e_.b;                                                                   \
+#define EXPECT_RGB(actual, expected)                                                                         \
+    do {                                                                                                     \
+        Rgb a_ = (actual), e_ = (expected);                                                                  \
+        EXPECT_TRUE(near(a_, e_)) << "got " << a_.r << "," << a_.g << "," << a_.b << " want " << e_.r << "," \
+                                  << e_.g << "," << e_.b;                                                    \
     } while (0)
 
 TEST_F(RendererWindow, KnownFrameHasItsColoursInKnownPlaces) {
@@ -126,7 +126,7 @@ TEST_F(RendererWindow, KnownFrameHasItsColoursInKnownPlaces) {
     EXPECT_EQ(h_, kH);
     EXPECT_RGB(at(kW / 2, kH / 2), (Rgb{255, 0, 0}));
     EXPECT_RGB(at(5, 5), (Rgb{0, 0, 255}));
-    EXPECT_RGB(at(kW / 2 + 83, kH / 2), (Rgb{0, 255, 0}));  // 2/5 of the half-height, times aspect
+    EXPECT_RGB(at(kW / 2 + 83, kH / 2), (Rgb{0, 255, 0})); // 2/5 of the half-height, times aspect
     EXPECT_RGB(at(kW / 2, kH / 2 - 62), (Rgb{255, 255, 0}));
 }
 
@@ -191,12 +191,14 @@ TEST_F(RendererWindow, TexturesAreSampledOnMeshes) {
 
 TEST_F(RendererWindow, RepeatedMeshesAreInstancedAndStaticOnesBatched) {
     camera();
-    for (int i = 0; i < 60; ++i) box({float(i % 10) - 4.5f, float(i / 10) - 2.5f, 12}, Color(1, 0, 0, 1), 0.5f);
+    for (int i = 0; i < 60; ++i)
+        box({float(i % 10) - 4.5f, float(i / 10) - 2.5f, 12}, Color(1, 0, 0, 1), 0.5f);
     draw();
     EXPECT_EQ(renderer_->drawCallsLastFrame(), 1);
     std::vector<std::uint8_t> moving = pixels_;
 
-    for (std::size_t i = 0; i < frame_.items.size(); ++i) frame_.items[i].staticId = std::uint32_t(i + 1);
+    for (std::size_t i = 0; i < frame_.items.size(); ++i)
+        frame_.items[i].staticId = std::uint32_t(i + 1);
     renderer_->buildStaticBatches(frame_);
     EXPECT_EQ(renderer_->staticBatchCount(), 1u);
     draw();
@@ -204,7 +206,8 @@ TEST_F(RendererWindow, RepeatedMeshesAreInstancedAndStaticOnesBatched) {
     // Same picture either way.
     std::size_t differ = 0;
     for (std::size_t k = 0; k < pixels_.size(); k += 4)
-        differ += std::abs(int(pixels_[k]) - int(moving[k])) > 8 || std::abs(int(pixels_[k + 2]) - int(moving[k + 2])) > 8;
+        differ += std::abs(int(pixels_[k]) - int(moving[k])) > 8 ||
+                  std::abs(int(pixels_[k + 2]) - int(moving[k + 2])) > 8;
     EXPECT_LT(differ, pixels_.size() / 4 / 200);
 
     // A batched item missing from the frame is not drawn; box 24 sits just left of and below the centre.
@@ -254,8 +257,10 @@ TEST_F(RendererWindow, TextCoversPixelsOnlyInsideItsRectangle) {
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x) {
             bool lit = at(x, y).r > 128;
-            if (box.contains(float(x), float(y))) inside += lit;
-            else outside += lit;
+            if (box.contains(float(x), float(y)))
+                inside += lit;
+            else
+                outside += lit;
         }
     if (!renderer_->fontAtlas().hasFont(false)) GTEST_SKIP() << "DejaVu Sans is not installed";
     EXPECT_GT(inside, 600);
@@ -263,7 +268,8 @@ TEST_F(RendererWindow, TextCoversPixelsOnlyInsideItsRectangle) {
     // Both halves of the centred string have ink.
     int left = 0, right = 0;
     for (int y = 80; y < 140; ++y)
-        for (int x = 40; x < 280; ++x) (x < 160 ? left : right) += at(x, y).r > 128;
+        for (int x = 40; x < 280; ++x)
+            (x < 160 ? left : right) += at(x, y).r > 128;
     EXPECT_GT(left, 150);
     EXPECT_GT(right, 150);
 }
@@ -337,7 +343,8 @@ TEST_F(RendererWindow, ScreenshotIsAPngOfTheWindowSize) {
     box({0, 0, 5}, Color(1, 0, 0, 1));
     window_->processEvents();
     renderer_->render(frame_);
-    auto path = std::filesystem::temp_directory_path() / ("dustline_shot_" + std::to_string(::getpid()) + ".png");
+    auto path =
+        std::filesystem::temp_directory_path() / ("dustline_shot_" + std::to_string(::getpid()) + ".png");
     std::string err;
     ASSERT_TRUE(writeScreenshot(*renderer_, path.string(), &err)) << err;
     window_->swap();
@@ -348,7 +355,9 @@ TEST_F(RendererWindow, ScreenshotIsAPngOfTheWindowSize) {
     const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     EXPECT_TRUE(std::equal(sig, sig + 8, bytes.begin()));
     EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
-    auto be32 = [&](std::size_t o) { return (bytes[o] << 24) | (bytes[o + 1] << 16) | (bytes[o + 2] << 8) | bytes[o + 3]; };
+    auto be32 = [&](std::size_t o) {
+        return (bytes[o] << 24) | (bytes[o + 1] << 16) | (bytes[o + 2] << 8) | bytes[o + 3];
+    };
     EXPECT_EQ(be32(16), window_->drawableWidth());
     EXPECT_EQ(be32(20), window_->drawableHeight());
 }

@@ -8,7 +8,7 @@ namespace dl {
 namespace {
 
 class SdlWindowFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WindowOptions o;
         o.width = 320;
@@ -23,7 +23,8 @@ TEST_F(SdlWindowFixture, PacingNeverRunsFasterThanSixtyFramesASecond) {
     window.pace(); // start the schedule from here
     std::uint64_t start = SDL_GetPerformanceCounter();
     double reported = 0.0;
-    for (int i = 0; i < 30; ++i) reported += window.pace();
+    for (int i = 0; i < 30; ++i)
+        reported += window.pace();
     double elapsed = double(SDL_GetPerformanceCounter() - start) / double(freq);
     // Only the lower bound: a busy machine may make it slower, never faster.
     // The schedule is fixed, so a frame that returned late (the process was

@@ -62,14 +62,16 @@ bool readVec3(const nlohmann::json& v, Vec3& out, std::string& error) {
     return true;
 }
 
-bool onlyKeys(const nlohmann::json& obj, std::initializer_list<std::string_view> allowed, std::string& error) {
+bool onlyKeys(const nlohmann::json& obj, std::initializer_list<std::string_view> allowed,
+              std::string& error) {
     if (!obj.is_object()) {
         error = "expected an object";
         return false;
     }
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         bool ok = false;
-        for (std::string_view a : allowed) ok = ok || it.key() == a;
+        for (std::string_view a : allowed)
+            ok = ok || it.key() == a;
         if (!ok) {
             error = "unknown key \"" + it.key() + "\"";
             return false;

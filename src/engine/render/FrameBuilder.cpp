@@ -56,14 +56,16 @@ void FrameBuilder::build(Engine& engine, RenderFrame& frame) {
     settings_.reset();
     stack_.clear();
     const auto& roots = engine.roots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack_.push_back(*it);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        stack_.push_back(*it);
     while (!stack_.empty()) {
         GameObject* o = stack_.back();
         stack_.pop_back();
         if (!o || !o->activeInHierarchy() || o->isDestroying()) continue;
         visit(engine, o, frame);
         const auto& kids = o->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back(*it);
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack_.push_back(*it);
     }
     // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
     for (std::size_t i = 1; i < frame.cameras.size(); ++i)
@@ -72,7 +74,8 @@ void FrameBuilder::build(Engine& engine, RenderFrame& frame) {
 
     // New static renderers (a scene load): merge them, but not every frame
     // while a stream of them keeps arriving.
-    if (renderer_ && newestStatic_ > batchedUpTo_ && (rebuilds_ == 0 || frame_ - lastRebuild_ >= std::uint64_t(rebatchFrames))) {
+    if (renderer_ && newestStatic_ > batchedUpTo_ &&
+        (rebuilds_ == 0 || frame_ - lastRebuild_ >= std::uint64_t(rebatchFrames))) {
         renderer_->buildStaticBatches(frame);
         batchedUpTo_ = newestStatic_;
         lastRebuild_ = frame_;
@@ -119,7 +122,8 @@ void FrameBuilder::visit(Engine& engine, GameObject* o, RenderFrame& frame) {
                 } else if (engine.physics()) {
                     RaycastHit hit;
                     std::uint32_t mask = ~(1u << (o->layer() & 31)); // not the caster's own colliders
-                    if (physics::raycast(engine, p + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 30.0f, hit, mask)) ground = hit.point.y;
+                    if (physics::raycast(engine, p + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 30.0f, hit, mask))
+                        ground = hit.point.y;
                     mr->groundCache = ground;
                     mr->groundCached = mr->isStatic;
                 }
@@ -159,7 +163,8 @@ void FrameBuilder::visit(Engine& engine, GameObject* o, RenderFrame& frame) {
                 frame.linePoints.insert(frame.linePoints.end(), l->positions.begin(), l->positions.end());
             } else {
                 const Mat4& m = tr.localToWorld();
-                for (const Vec3& p : l->positions) frame.linePoints.push_back(Vec3(m * Vec4(p, 1.0f)));
+                for (const Vec3& p : l->positions)
+                    frame.linePoints.push_back(Vec3(m * Vec4(p, 1.0f)));
             }
             frame.lines.push_back(s);
         } else if (t == tCamera_) {
@@ -172,7 +177,7 @@ void FrameBuilder::visit(Engine& engine, GameObject* o, RenderFrame& frame) {
             v.farClip = cam->farClipPlane;
             v.viewport = Rect{cam->viewport.x, cam->viewport.y, cam->viewport.z, cam->viewport.w};
             v.depth = int(std::lround(cam->depth));
-            v.clear = cam->clearFlags == "depth" ? ClearMode::DepthOnly
+            v.clear = cam->clearFlags == "depth"     ? ClearMode::DepthOnly
                       : cam->clearFlags == "nothing" ? ClearMode::Nothing
                                                      : ClearMode::Color;
             v.clearColor = cam->backgroundColor;

@@ -20,7 +20,7 @@ struct TypeInfo;
 // effects. The UI is left to the UI system. Walks the active hierarchy once
 // per frame and allocates nothing once the frame's lists have grown.
 class FrameBuilder {
-public:
+  public:
     FrameBuilder();
 
     // The libraries the renderer draws from; mesh and texture names resolve here.
@@ -35,7 +35,7 @@ public:
 
     std::uint64_t staticRebuilds() const { return rebuilds_; }
 
-private:
+  private:
     void visit(Engine& engine, GameObject* object, RenderFrame& frame);
 
     MeshLibrary* meshes_ = nullptr;

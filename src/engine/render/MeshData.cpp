@@ -42,7 +42,8 @@ void MeshData::append(const MeshData& other, const Mat4& m, const Color& tint) {
         vertices.push_back(o);
     }
     for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
-        std::uint32_t a = base + other.indices[i], b = base + other.indices[i + 1], c = base + other.indices[i + 2];
+        std::uint32_t a = base + other.indices[i], b = base + other.indices[i + 1],
+                      c = base + other.indices[i + 2];
         if (mirrored) std::swap(b, c);
         indices.push_back(a);
         indices.push_back(b);
@@ -62,7 +63,8 @@ void MeshData::orientTriangles() {
 
 void MeshData::setColor(const Color& c) {
     std::uint32_t p = packColor(c);
-    for (Vertex& v : vertices) v.color = p;
+    for (Vertex& v : vertices)
+        v.color = p;
 }
 
 namespace {
@@ -109,7 +111,8 @@ void addDisc(MeshData& m, int segments, float r, float y, float facing) {
         float c = std::cos(a), s = std::sin(a);
         addVertex(m, {c * r, y, s * r}, n, {0.5f + 0.5f * c, 0.5f - 0.5f * s});
     }
-    for (int i = 0; i < segments; ++i) addTri(m, centre, first + std::uint32_t(i), first + std::uint32_t(i + 1));
+    for (int i = 0; i < segments; ++i)
+        addTri(m, centre, first + std::uint32_t(i), first + std::uint32_t(i + 1));
 }
 
 // Rings of a surface of revolution: profile points (radius, y) with normals.
@@ -127,7 +130,8 @@ void addRevolution(MeshData& m, int segments, const std::vector<ProfilePoint>& p
             float u = float(i) / float(segments);
             float a = u * 2.0f * kPi;
             float c = std::cos(a), s = std::sin(a);
-            addVertex(m, {c * p.r, p.y, s * p.r}, normalizedOrZero(Vec3(c * p.n.x, p.n.y, s * p.n.x)), {u, p.v});
+            addVertex(m, {c * p.r, p.y, s * p.r}, normalizedOrZero(Vec3(c * p.n.x, p.n.y, s * p.n.x)),
+                      {u, p.v});
         }
     }
     for (std::size_t k = 0; k + 1 < profile.size(); ++k) {
@@ -221,11 +225,11 @@ MeshData MeshData::wedge() {
     const float h = 0.5f;
     Vec3 b0{-h, -h, -h}, b1{h, -h, -h}, b2{h, -h, h}, b3{-h, -h, h};
     Vec3 t2{h, h, h}, t3{-h, h, h};
-    addFace(m, b0, b1, b2, b3, {0, -1, 0});  // bottom
-    addFace(m, b2, b3, t3, t2, {0, 0, 1});   // back wall
-    addFace(m, b0, b1, t2, t3, {0, 1, -1});  // slope
-    addFlatTri(m, b1, b2, t2, {1, 0, 0});    // +x side
-    addFlatTri(m, b3, b0, t3, {-1, 0, 0});   // -x side
+    addFace(m, b0, b1, b2, b3, {0, -1, 0}); // bottom
+    addFace(m, b2, b3, t3, t2, {0, 0, 1});  // back wall
+    addFace(m, b0, b1, t2, t3, {0, 1, -1}); // slope
+    addFlatTri(m, b1, b2, t2, {1, 0, 0});   // +x side
+    addFlatTri(m, b3, b0, t3, {-1, 0, 0});  // -x side
     finish(m);
     return m;
 }
@@ -253,7 +257,8 @@ MeshData MeshData::torus(int segments, int sides) {
     std::vector<ProfilePoint> prof;
     for (int k = 0; k <= sides; ++k) {
         float a = float(k) / float(sides) * 2.0f * kPi;
-        prof.push_back({R + r * std::cos(a), r * std::sin(a), {std::cos(a), std::sin(a)}, float(k) / float(sides)});
+        prof.push_back(
+            {R + r * std::cos(a), r * std::sin(a), {std::cos(a), std::sin(a)}, float(k) / float(sides)});
     }
     addRevolution(m, segments, prof);
     finish(m);
@@ -263,13 +268,14 @@ MeshData MeshData::torus(int segments, int sides) {
 MeshData MeshData::rock(std::uint32_t seed) {
     // A faceted lump: an icosahedron, split once, corners pushed in and out.
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<Vec3> pts = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                             {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<Vec3> pts = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                             {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     std::vector<std::array<int, 3>> tris = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                             {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                             {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
                                             {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
-    for (Vec3& p : pts) p = glm::normalize(p);
+    for (Vec3& p : pts)
+        p = glm::normalize(p);
     std::vector<std::array<int, 3>> split;
     auto mid = [&](int a, int b) {
         pts.push_back(glm::normalize(pts[std::size_t(a)] + pts[std::size_t(b)]));
@@ -322,17 +328,28 @@ const std::vector<std::string_view>& MeshData::primitiveNames() {
 }
 
 bool MeshData::primitive(std::string_view name, MeshData& out) {
-    if (name == "box" || name == "cube") out = box();
-    else if (name == "cylinder") out = cylinder();
-    else if (name == "cone") out = cone();
-    else if (name == "sphere") out = sphere();
-    else if (name == "capsule") out = capsule();
-    else if (name == "wedge") out = wedge();
-    else if (name == "plane") out = plane();
-    else if (name == "quad") out = quad();
-    else if (name == "torus") out = torus();
-    else if (name == "rock") out = rock();
-    else return false;
+    if (name == "box" || name == "cube")
+        out = box();
+    else if (name == "cylinder")
+        out = cylinder();
+    else if (name == "cone")
+        out = cone();
+    else if (name == "sphere")
+        out = sphere();
+    else if (name == "capsule")
+        out = capsule();
+    else if (name == "wedge")
+        out = wedge();
+    else if (name == "plane")
+        out = plane();
+    else if (name == "quad")
+        out = quad();
+    else if (name == "torus")
+        out = torus();
+    else if (name == "rock")
+        out = rock();
+    else
+        return false;
     return true;
 }
 

@@ -14,13 +14,15 @@ namespace {
 bool readPart(const nlohmann::json& j, const std::string& parentPath, ModelPart& out, std::string& error) {
     std::string err;
     std::string here = parentPath;
-    if (j.is_object() && j.contains("name") && j["name"].is_string()) here += "/" + j["name"].get<std::string>();
+    if (j.is_object() && j.contains("name") && j["name"].is_string())
+        here += "/" + j["name"].get<std::string>();
     auto fail = [&](const std::string& what) {
         error = "part \"" + here + "\": " + what;
         return false;
     };
-    if (!assetjson::onlyKeys(j, {"name", "primitive", "position", "rotation", "scale", "color", "colour",
-                                 "texture", "unlit", "children"},
+    if (!assetjson::onlyKeys(j,
+                             {"name", "primitive", "position", "rotation", "scale", "color", "colour",
+                              "texture", "unlit", "children"},
                              err))
         return fail(err);
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get_ref<const std::string&>().empty())
@@ -30,16 +32,22 @@ bool readPart(const nlohmann::json& j, const std::string& parentPath, ModelPart&
         if (!j["primitive"].is_string()) return fail("\"primitive\" must be a string");
         out.primitive = j["primitive"].get<std::string>();
         MeshData probe;
-        if (!MeshData::primitive(out.primitive, probe)) return fail("unknown primitive \"" + out.primitive + "\"");
+        if (!MeshData::primitive(out.primitive, probe))
+            return fail("unknown primitive \"" + out.primitive + "\"");
     }
-    if (j.contains("position") && !assetjson::readVec3(j["position"], out.position, err)) return fail("position: " + err);
-    if (j.contains("rotation") && !assetjson::readVec3(j["rotation"], out.rotation, err)) return fail("rotation: " + err);
+    if (j.contains("position") && !assetjson::readVec3(j["position"], out.position, err))
+        return fail("position: " + err);
+    if (j.contains("rotation") && !assetjson::readVec3(j["rotation"], out.rotation, err))
+        return fail("rotation: " + err);
     if (j.contains("scale")) {
-        if (j["scale"].is_number()) out.scale = Vec3(j["scale"].get<float>());
-        else if (!assetjson::readVec3(j["scale"], out.scale, err)) return fail("scale: " + err);
+        if (j["scale"].is_number())
+            out.scale = Vec3(j["scale"].get<float>());
+        else if (!assetjson::readVec3(j["scale"], out.scale, err))
+            return fail("scale: " + err);
     }
     for (const char* key : {"color", "colour"})
-        if (j.contains(key) && !assetjson::readColor(j[key], out.color, err)) return fail(std::string(key) + ": " + err);
+        if (j.contains(key) && !assetjson::readColor(j[key], out.color, err))
+            return fail(std::string(key) + ": " + err);
     if (j.contains("texture")) {
         if (!j["texture"].is_string()) return fail("\"texture\" must be a string");
         out.texture = j["texture"].get<std::string>();
@@ -66,7 +74,9 @@ bool readPart(const nlohmann::json& j, const std::string& parentPath, ModelPart&
 
 } // namespace
 
-Mat4 ModelPart::localMatrix() const { return composeTRS(position, eulerToQuat(rotation), scale); }
+Mat4 ModelPart::localMatrix() const {
+    return composeTRS(position, eulerToQuat(rotation), scale);
+}
 
 MeshLibrary::MeshLibrary() {
     for (std::string_view n : MeshData::primitiveNames()) {
@@ -166,7 +176,8 @@ bool MeshLibrary::parseModel(std::string_view jsonText, const std::string& sourc
         ModelPart part;
         if (!readPart(p, def.name, part, err)) return fail(err);
         for (const ModelPart& sib : def.parts)
-            if (sib.name == part.name) return fail("part \"" + def.name + "/" + part.name + "\": two parts share this name");
+            if (sib.name == part.name)
+                return fail("part \"" + def.name + "/" + part.name + "\": two parts share this name");
         def.parts.push_back(std::move(part));
     }
     auto existing = models_.find(def.name);
@@ -186,7 +197,8 @@ const ModelDef* MeshLibrary::model(std::string_view name) const {
 
 std::vector<std::string> MeshLibrary::modelNames() const {
     std::vector<std::string> out;
-    for (const auto& kv : models_) out.push_back(kv.first);
+    for (const auto& kv : models_)
+        out.push_back(kv.first);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -197,14 +209,16 @@ void MeshLibrary::bakePart(const ModelPart& part, const Mat4& parent, MeshData& 
         int id = find(part.primitive);
         if (const MeshData* src = mesh(id)) out.append(*src, m, part.color);
     }
-    for (const ModelPart& c : part.children) bakePart(c, m, out);
+    for (const ModelPart& c : part.children)
+        bakePart(c, m, out);
 }
 
 int MeshLibrary::bakeModel(std::string_view name) {
     const ModelDef* def = model(name);
     if (!def) return -1;
     MeshData merged;
-    for (const ModelPart& p : def->parts) bakePart(p, Mat4(1.0f), merged);
+    for (const ModelPart& p : def->parts)
+        bakePart(p, Mat4(1.0f), merged);
     return add(def->name, std::move(merged));
 }
 

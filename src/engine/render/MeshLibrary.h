@@ -19,7 +19,7 @@ struct ModelPart {
     Vec3 rotation{0.0f}; // Euler degrees, applied Z, then X, then Y
     Vec3 scale{1.0f};
     Color color{1.0f};
-    std::string texture;   // TextureLibrary name; empty for none
+    std::string texture; // TextureLibrary name; empty for none
     bool unlit = false;
     std::vector<ModelPart> children;
 
@@ -35,7 +35,7 @@ struct ModelDef {
 // Hands out integer ids for meshes: the procedural primitives, baked models
 // and anything added by code. Ids stay valid for the library's lifetime.
 class MeshLibrary {
-public:
+  public:
     MeshLibrary();
 
     // Id of a primitive or already-baked mesh of that name; -1 when unknown.
@@ -62,7 +62,7 @@ public:
     // (part textures are dropped); returns its mesh id, -1 for an unknown model.
     int bakeModel(std::string_view name);
 
-private:
+  private:
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -20,17 +20,20 @@ void addPart(Engine& engine, const ModelPart& part, GameObject* parent) {
         mr->color = part.color;
         mr->unlit = part.unlit;
     }
-    for (const ModelPart& c : part.children) addPart(engine, c, o);
+    for (const ModelPart& c : part.children)
+        addPart(engine, c, o);
 }
 } // namespace
 
 GameObject* instantiateModel(Engine& engine, const ModelDef& model, GameObject* parent) {
     GameObject* root = engine.createObject(model.name, parent);
-    for (const ModelPart& p : model.parts) addPart(engine, p, root);
+    for (const ModelPart& p : model.parts)
+        addPart(engine, p, root);
     return root;
 }
 
-GameObject* instantiateModel(Engine& engine, const MeshLibrary& meshes, std::string_view model, GameObject* parent) {
+GameObject* instantiateModel(Engine& engine, const MeshLibrary& meshes, std::string_view model,
+                             GameObject* parent) {
     const ModelDef* def = meshes.model(model);
     return def ? instantiateModel(engine, *def, parent) : nullptr;
 }

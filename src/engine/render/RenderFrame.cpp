@@ -5,8 +5,9 @@
 namespace dl {
 
 namespace {
-constexpr const char* kIconNames[] = {"none",       "coin",    "helmet", "shield", "boost", "clock", "ammunition",
-                                      "missile",    "ticket",  "lock",   "pause",  "sound", "music", "circle", "ring"};
+constexpr const char* kIconNames[] = {"none",  "coin",       "helmet",  "shield", "boost",
+                                      "clock", "ammunition", "missile", "ticket", "lock",
+                                      "pause", "sound",      "music",   "circle", "ring"};
 static_assert(sizeof(kIconNames) / sizeof(kIconNames[0]) == std::size_t(Icon::Count));
 } // namespace
 

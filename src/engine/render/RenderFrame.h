@@ -15,9 +15,21 @@ namespace dl {
 // Procedural UI icons, drawn by the renderer without any image file.
 enum class Icon : std::uint8_t {
     None,
-    Coin, Helmet, Shield, Boost, Clock, Ammunition, Missile, Ticket, Lock, Pause, Sound, Music,
+    Coin,
+    Helmet,
+    Shield,
+    Boost,
+    Clock,
+    Ammunition,
+    Missile,
+    Ticket,
+    Lock,
+    Pause,
+    Sound,
+    Music,
     // Plain shapes for round buttons and gauges.
-    Circle, Ring,
+    Circle,
+    Ring,
     Count
 };
 // "coin", "helmet", ... (case-insensitive); Icon::None when unknown.
@@ -66,10 +78,10 @@ struct Fog {
 
 struct Material {
     Color baseColor{1.0f};
-    int textureId = -1;        // TextureLibrary id; -1 for none
-    bool vertexColor = false;  // multiply by the mesh's per-vertex colours (else flat)
+    int textureId = -1;       // TextureLibrary id; -1 for none
+    bool vertexColor = false; // multiply by the mesh's per-vertex colours (else flat)
     bool unlit = false;
-    Vec2 uvScale{1.0f, 1.0f};  // texture repeats across the mesh
+    Vec2 uvScale{1.0f, 1.0f}; // texture repeats across the mesh
 };
 
 struct DrawItem {
@@ -85,10 +97,10 @@ struct DrawItem {
 
 // A soft dark blob on the ground under an object.
 struct ShadowQuad {
-    Vec3 position{0.0f};    // on the ground
-    Vec2 size{1.0f, 1.0f};  // full extent along x and z (before yaw)
+    Vec3 position{0.0f};   // on the ground
+    Vec2 size{1.0f, 1.0f}; // full extent along x and z (before yaw)
     float yawDegrees = 0.0f;
-    float softness = 0.5f;  // 0 hard edge .. 1 fades from the centre
+    float softness = 0.5f; // 0 hard edge .. 1 fades from the centre
     float opacity = 0.55f;
 };
 
@@ -155,7 +167,7 @@ struct RenderFrame {
     std::vector<Vec3> linePoints;
     std::vector<LineStrip> lines;
 
-    Color tint{0.0f};          // rgba over the 3D image; alpha 0 is off
+    Color tint{0.0f}; // rgba over the 3D image; alpha 0 is off
     bool motionBlur = false;
     float motionBlurStrength = 0.6f; // share of the previous frame kept, 0..0.95
 

@@ -12,7 +12,7 @@ class TextureLibrary;
 // The engine's view of a renderer. Meshes and textures are named by their
 // library ids; a renderer uploads what it needs lazily and follows revisions.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     // The libraries the frame's ids refer to; they must outlive the renderer.
@@ -39,7 +39,7 @@ public:
     // The last rendered image, RGBA8 with row 0 at the top; false when there is none.
     virtual bool readPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) { return false; }
 
-protected:
+  protected:
     const MeshLibrary* meshes_ = nullptr;
     const TextureLibrary* textures_ = nullptr;
     int width_ = 1280;

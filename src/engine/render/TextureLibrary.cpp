@@ -14,7 +14,8 @@ namespace dl {
 std::uint32_t TextureData::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
     const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
 }
 
 namespace {
@@ -63,9 +64,9 @@ struct Layer {
 };
 
 bool readLayer(const nlohmann::json& j, Layer& L, std::string& error) {
-    if (!assetjson::onlyKeys(j, {"pattern", "color", "colour", "colors", "colours", "opacity", "blend", "period",
-                                 "width", "angle", "offset", "cells", "direction", "scale", "octaves", "seed",
-                                 "rect", "centre", "center", "radius", "ring"},
+    if (!assetjson::onlyKeys(j, {"pattern", "color", "colour", "colors", "colours", "opacity",   "blend",
+                                 "period",  "width", "angle",  "offset", "cells",   "direction", "scale",
+                                 "octaves", "seed",  "rect",   "centre", "center",  "radius",    "ring"},
                              error))
         return false;
     if (!j.contains("pattern") || !j["pattern"].is_string()) {
@@ -74,7 +75,8 @@ bool readLayer(const nlohmann::json& j, Layer& L, std::string& error) {
     }
     L.pattern = j["pattern"].get<std::string>();
     static const char* kPatterns[] = {"solid", "stripes", "checker", "gradient", "noise", "rect", "circle"};
-    if (std::none_of(std::begin(kPatterns), std::end(kPatterns), [&](const char* p) { return L.pattern == p; })) {
+    if (std::none_of(std::begin(kPatterns), std::end(kPatterns),
+                     [&](const char* p) { return L.pattern == p; })) {
         error = "unknown pattern \"" + L.pattern + "\"";
         return false;
     }
@@ -96,7 +98,9 @@ bool readLayer(const nlohmann::json& j, Layer& L, std::string& error) {
                 L.colors.push_back(c);
             }
         }
-    std::size_t need = (L.pattern == "solid" || L.pattern == "rect" || L.pattern == "circle" || L.pattern == "stripes") ? 1 : 2;
+    std::size_t need =
+        (L.pattern == "solid" || L.pattern == "rect" || L.pattern == "circle" || L.pattern == "stripes") ? 1
+                                                                                                         : 2;
     if (L.colors.size() < need) {
         error = "pattern \"" + L.pattern + "\" needs " + std::to_string(need) + " colour(s)";
         return false;
@@ -111,9 +115,9 @@ bool readLayer(const nlohmann::json& j, Layer& L, std::string& error) {
         return true;
     };
     float cells = float(L.cells), scale = float(L.scale), octaves = float(L.octaves), seed = float(L.seed);
-    if (!num("opacity", L.opacity) || !num("period", L.period) || !num("width", L.width) || !num("angle", L.angle) ||
-        !num("offset", L.offset) || !num("cells", cells) || !num("scale", scale) || !num("octaves", octaves) ||
-        !num("seed", seed) || !num("radius", L.radius) || !num("ring", L.ring))
+    if (!num("opacity", L.opacity) || !num("period", L.period) || !num("width", L.width) ||
+        !num("angle", L.angle) || !num("offset", L.offset) || !num("cells", cells) || !num("scale", scale) ||
+        !num("octaves", octaves) || !num("seed", seed) || !num("radius", L.radius) || !num("ring", L.ring))
         return false;
     L.cells = std::clamp(int(cells), 1, 256);
     L.scale = std::clamp(int(scale), 1, 256);
@@ -166,7 +170,9 @@ bool readLayer(const nlohmann::json& j, Layer& L, std::string& error) {
     for (int i = 0; i < 7; ++i)
         if (L.pattern == names[i]) L.kind = Pattern(i);
     L.blendKind = L.blend == "multiply" ? Blend::Multiply : L.blend == "add" ? Blend::Add : Blend::Normal;
-    L.dir = L.direction == "horizontal" ? Direction::Horizontal : L.direction == "radial" ? Direction::Radial : Direction::Vertical;
+    L.dir = L.direction == "horizontal" ? Direction::Horizontal
+            : L.direction == "radial"   ? Direction::Radial
+                                        : Direction::Vertical;
     return true;
 }
 
@@ -189,10 +195,12 @@ Color sample(const Layer& L, int x, int y, int w, int h) {
     }
     if (L.kind == Pattern::Gradient) {
         float t;
-        if (L.dir == Direction::Horizontal) t = fx / float(w);
+        if (L.dir == Direction::Horizontal)
+            t = fx / float(w);
         else if (L.dir == Direction::Radial)
             t = clamp01(glm::length(Vec2(fx / float(w) - 0.5f, fy / float(h) - 0.5f)) * 2.0f);
-        else t = fy / float(h);
+        else
+            t = fy / float(h);
         float pos = t * float(L.colors.size() - 1);
         std::size_t i = std::min(std::size_t(pos), L.colors.size() - 2);
         return glm::mix(L.colors[i], L.colors[i + 1], clamp01(pos - float(i)));
@@ -201,7 +209,8 @@ Color sample(const Layer& L, int x, int y, int w, int h) {
         float v = 0.0f, amp = 1.0f, total = 0.0f;
         int period = L.scale;
         for (int o = 0; o < L.octaves; ++o) {
-            v += amp * valueNoise(fx / float(w) * float(period), fy / float(h) * float(period), period, L.seed + std::uint32_t(o));
+            v += amp * valueNoise(fx / float(w) * float(period), fy / float(h) * float(period), period,
+                                  L.seed + std::uint32_t(o));
             total += amp;
             amp *= 0.5f;
             period *= 2;
@@ -236,16 +245,19 @@ bool TextureLibrary::generate(const nlohmann::json& j, TextureData& out, std::st
     int w = 64, h = 64;
     if (j.contains("size")) {
         const auto& s = j["size"];
-        if (s.is_number_integer()) w = h = s.get<int>();
+        if (s.is_number_integer())
+            w = h = s.get<int>();
         else if (s.is_array() && s.size() == 2 && s[0].is_number_integer() && s[1].is_number_integer()) {
             w = s[0].get<int>();
             h = s[1].get<int>();
-        } else return fail("\"size\" is a whole number or [width, height]");
+        } else
+            return fail("\"size\" is a whole number or [width, height]");
     }
     if (w < 1 || h < 1 || w > kMaxSize || h > kMaxSize)
         return fail("size must be between 1 and " + std::to_string(kMaxSize) + " pixels");
     for (const char* key : {"repeat", "smooth"})
-        if (j.contains(key) && !j[key].is_boolean()) return fail(std::string("\"") + key + "\" must be true or false");
+        if (j.contains(key) && !j[key].is_boolean())
+            return fail(std::string("\"") + key + "\" must be true or false");
     out.repeat = j.value("repeat", true);
     out.smooth = j.value("smooth", true);
     if (!j.contains("layers") || !j["layers"].is_array() || j["layers"].empty())
@@ -267,12 +279,15 @@ bool TextureLibrary::generate(const nlohmann::json& j, TextureData& out, std::st
                 Color s = sample(L, x, y, w, h);
                 float k = clamp01(s.w * L.opacity);
                 Vec3 rgb(s);
-                if (L.blendKind == Blend::Multiply) rgb = Vec3(c) * rgb;
-                else if (L.blendKind == Blend::Add) rgb = glm::min(Vec3(c) + rgb, Vec3(1.0f));
+                if (L.blendKind == Blend::Multiply)
+                    rgb = Vec3(c) * rgb;
+                else if (L.blendKind == Blend::Add)
+                    rgb = glm::min(Vec3(c) + rgb, Vec3(1.0f));
                 c = Color(glm::mix(Vec3(c), rgb, k), c.w + k * (1.0f - c.w));
             }
             std::uint8_t* p = &out.rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
-            for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(std::lround(clamp01(c[i]) * 255.0f));
+            for (int i = 0; i < 4; ++i)
+                p[i] = std::uint8_t(std::lround(clamp01(c[i]) * 255.0f));
         }
     return true;
 }
@@ -303,7 +318,8 @@ const TextureData* TextureLibrary::texture(int id) const {
 
 std::vector<std::string> TextureLibrary::names() const {
     std::vector<std::string> out;
-    for (const auto& kv : byName_) out.push_back(kv.first);
+    for (const auto& kv : byName_)
+        out.push_back(kv.first);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -360,7 +376,8 @@ bool TextureLibrary::parse(std::string_view jsonText, const std::string& source,
             if (m.name == t.name) return fail("texture \"" + t.name + "\" is defined twice");
         made.push_back(std::move(t));
     }
-    for (TextureData& t : made) add(std::move(t));
+    for (TextureData& t : made)
+        add(std::move(t));
     return true;
 }
 

@@ -25,7 +25,7 @@ struct TextureData {
 // Procedural textures loaded by name from assets/textures/*.json; ids stay
 // valid for the library's lifetime and a reload keeps the id of each name.
 class TextureLibrary {
-public:
+  public:
     int find(std::string_view name) const; // -1 when unknown
     int add(TextureData texture);
     const TextureData* texture(int id) const;
@@ -41,7 +41,7 @@ public:
     // Generates one texture from its definition (see docs/model-format.md).
     static bool generate(const nlohmann::json& def, TextureData& out, std::string& error);
 
-private:
+  private:
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -84,7 +84,8 @@ void EffectsRenderer::bindLayout() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Vertex, local)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, s,
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Vertex, params)));
 }
@@ -128,14 +129,16 @@ void EffectsRenderer::build(const RenderFrame& frame, const CameraPass& cam) {
     }
     for (const Particle& p : frame.particles) {
         if (p.additive || !cam.sphereVisible(p.position, p.size)) continue;
-        quad(p.position, cam.right * (p.size * 0.5f), cam.up * (p.size * 0.5f), packColor(p.color), 1.0f, 0.0f);
+        quad(p.position, cam.right * (p.size * 0.5f), cam.up * (p.size * 0.5f), packColor(p.color), 1.0f,
+             0.0f);
     }
     mark(blended_, start);
 
     start = verts_.size();
     for (const Particle& p : frame.particles) {
         if (!p.additive || !cam.sphereVisible(p.position, p.size)) continue;
-        quad(p.position, cam.right * (p.size * 0.5f), cam.up * (p.size * 0.5f), packColor(p.color), 2.0f, 0.0f);
+        quad(p.position, cam.right * (p.size * 0.5f), cam.up * (p.size * 0.5f), packColor(p.color), 2.0f,
+             0.0f);
     }
     for (const BillboardItem& b : frame.billboards) {
         float bright = std::max(0.0f, b.brightness);
@@ -159,7 +162,8 @@ void EffectsRenderer::build(const RenderFrame& frame, const CameraPass& cam) {
             std::uint32_t* o = &quadIndices_[q * 6];
             o[0] = b, o[1] = b + 1, o[2] = b + 2, o[3] = b, o[4] = b + 2, o[5] = b + 3;
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices_.size() * 4), quadIndices_.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices_.size() * 4), quadIndices_.data(),
+                     GL_STATIC_DRAW);
         eboQuads_ = n;
     }
     vbo_.upload(verts_.data(), verts_.size() * sizeof(Vertex));
@@ -184,8 +188,14 @@ int EffectsRenderer::drawSpan(const Span& s) {
     return 1;
 }
 
-int EffectsRenderer::drawShadows() { return drawSpan(shadows_); }
-int EffectsRenderer::drawBlended() { return drawSpan(blended_); }
-int EffectsRenderer::drawAdditive() { return drawSpan(additive_); }
+int EffectsRenderer::drawShadows() {
+    return drawSpan(shadows_);
+}
+int EffectsRenderer::drawBlended() {
+    return drawSpan(blended_);
+}
+int EffectsRenderer::drawAdditive() {
+    return drawSpan(additive_);
+}
 
 } // namespace dl

@@ -14,7 +14,7 @@ namespace dl {
 // Ground shadows, particles, billboards and lines: camera-facing quads built
 // on the CPU each pass and drawn from one stream buffer in up to four calls.
 class EffectsRenderer {
-public:
+  public:
     bool init(std::string& error);
     // Builds this camera's quads; call before the draws below.
     void build(const RenderFrame& frame, const CameraPass& cam);
@@ -23,7 +23,7 @@ public:
     int drawBlended();  // lines and smoke-like particles
     int drawAdditive(); // glowing particles and billboards
 
-private:
+  private:
     struct Vertex {
         Vec3 pos;
         Vec2 local;

@@ -28,7 +28,8 @@ constexpr int kGap = 2;
 FontAtlas::FontAtlas() = default;
 
 FontAtlas::~FontAtlas() {
-    for (Font& f : fonts_) delete static_cast<stbtt_fontinfo*>(f.info);
+    for (Font& f : fonts_)
+        delete static_cast<stbtt_fontinfo*>(f.info);
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
@@ -66,7 +67,8 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
         f = Font{};
         std::string bytes;
         if (!assetjson::readFile(paths[fi], bytes)) {
-            error += (error.empty() ? "" : "; ") + paths[fi] + ": cannot read the font (install fonts-dejavu-core)";
+            error += (error.empty() ? "" : "; ") + paths[fi] +
+                     ": cannot read the font (install fonts-dejavu-core)";
             continue;
         }
         f.ttf.assign(bytes.begin(), bytes.end());
@@ -120,9 +122,11 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
         };
         std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
         std::vector<std::thread> pool;
-        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, t, threads);
+        for (std::size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work, t, threads);
         work(0, threads);
-        for (std::thread& t : pool) t.join();
+        for (std::thread& t : pool)
+            t.join();
         for (std::size_t k = 0; k < cps.size(); ++k) {
             Glyph& g = f.ascii[cps[k]];
             Bitmap& b = made[k];
@@ -138,15 +142,17 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
         f.kern.assign(95 * 95, 0);
         for (int a = 0; a < 95; ++a)
             for (int b = 0; b < 95; ++b)
-                f.kern[std::size_t(a * 95 + b)] =
-                    std::int16_t(std::lround(float(stbtt_GetCodepointKernAdvance(info, 32 + a, 32 + b)) * f.scale * 64.0f));
+                f.kern[std::size_t(a * 95 + b)] = std::int16_t(std::lround(
+                    float(stbtt_GetCodepointKernAdvance(info, 32 + a, 32 + b)) * f.scale * 64.0f));
     }
 
     // Shelf packing, tallest first keeps the shelves tight.
     width_ = 1024;
     std::vector<std::size_t> order(bitmaps.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bitmaps[a].h > bitmaps[b].h; });
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return bitmaps[a].h > bitmaps[b].h; });
     int x = kGap, y = kGap, shelf = 0;
     for (std::size_t i : order) {
         Bitmap& b = bitmaps[i];
@@ -163,7 +169,8 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
     }
     int used = y + shelf + kGap;
     height_ = 64;
-    while (height_ < used) height_ *= 2;
+    while (height_ < used)
+        height_ *= 2;
     pixels_.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
     for (const Bitmap& b : bitmaps)
         for (int row = 0; row < b.h; ++row)
@@ -171,14 +178,15 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
                         &pixels_[(std::size_t(b.y + row) * std::size_t(width_) + std::size_t(b.x)) * 4]);
 
     auto uvOf = [&](const Bitmap& b) {
-        return UvRect{float(b.x) / float(width_), float(b.y) / float(height_), float(b.x + b.w) / float(width_),
-                      float(b.y + b.h) / float(height_)};
+        return UvRect{float(b.x) / float(width_), float(b.y) / float(height_),
+                      float(b.x + b.w) / float(width_), float(b.y + b.h) / float(height_)};
     };
     const Bitmap& wb = bitmaps[0];
     // Sample the middle of the white block so filtering never reaches its edge.
     white_ = UvRect{(float(wb.x) + 1.5f) / float(width_), (float(wb.y) + 1.5f) / float(height_),
                     (float(wb.x) + 2.5f) / float(width_), (float(wb.y) + 2.5f) / float(height_)};
-    for (std::size_t i = 1; i < std::size_t(Icon::Count); ++i) icons_[i] = uvOf(bitmaps[i]);
+    for (std::size_t i = 1; i < std::size_t(Icon::Count); ++i)
+        icons_[i] = uvOf(bitmaps[i]);
     std::size_t next = glyphBase;
     for (Font& f : fonts_) {
         if (!f.loaded) continue;
@@ -208,7 +216,8 @@ GLuint FontAtlas::upload() {
 const FontAtlas::Glyph* FontAtlas::glyph(bool bold, std::uint32_t cp) const {
     const Font& f = fonts_[bold ? 1 : 0];
     if (!f.loaded) return nullptr;
-    if (cp <= kLast && cp >= kFirst && (f.ascii[cp].present || f.ascii[cp].advance > 0.0f)) return &f.ascii[cp];
+    if (cp <= kLast && cp >= kFirst && (f.ascii[cp].present || f.ascii[cp].advance > 0.0f))
+        return &f.ascii[cp];
     return &f.ascii['?'];
 }
 

@@ -15,7 +15,7 @@ namespace dl {
 // set, and signed-distance glyphs of DejaVu Sans and Sans Bold, so text of any
 // size comes from the same atlas.
 class FontAtlas {
-public:
+  public:
     struct UvRect {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     };
@@ -25,8 +25,8 @@ public:
         float advance = 0;
         bool present = false;
     };
-    static constexpr float kBakeSize = 36.0f;    // pixel height the glyphs were baked at
-    static constexpr int kSdfPadding = 4;        // distance range in baked pixels
+    static constexpr float kBakeSize = 36.0f; // pixel height the glyphs were baked at
+    static constexpr int kSdfPadding = 4;     // distance range in baked pixels
     static constexpr int kIconSize = 96;
 
     FontAtlas();
@@ -60,15 +60,15 @@ public:
     // Decodes one UTF-8 character at s[i], advancing i; bad bytes read as '?'.
     static std::uint32_t nextCodepoint(std::string_view s, std::size_t& i);
 
-private:
+  private:
     struct Font {
         bool loaded = false;
         std::vector<unsigned char> ttf;
         float ascent = 0, lineHeight = 0;
-        std::vector<Glyph> ascii;           // 32..255
-        std::vector<std::int16_t> kern;     // 95 x 95 printable ASCII pairs, in 1/64 px
+        std::vector<Glyph> ascii;       // 32..255
+        std::vector<std::int16_t> kern; // 95 x 95 printable ASCII pairs, in 1/64 px
         float scale = 0;
-        void* info = nullptr;               // stbtt_fontinfo
+        void* info = nullptr; // stbtt_fontinfo
     };
     Font fonts_[2];
     UvRect white_;

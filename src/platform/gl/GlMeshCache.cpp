@@ -11,13 +11,16 @@ namespace dl {
 void bindVertexLayout() {
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
 }
 
 void uploadMesh(const MeshData& mesh, GlMesh& out, GLenum usage) {
@@ -28,10 +31,11 @@ void uploadMesh(const MeshData& mesh, GlMesh& out, GLenum usage) {
     }
     glBindVertexArray(out.vao);
     glBindBuffer(GL_ARRAY_BUFFER, out.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(), usage);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
                  usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), usage);
     bindVertexLayout();
     glBindVertexArray(0);
     out.indexCount = GLsizei(mesh.indices.size());
@@ -48,10 +52,13 @@ void destroyMesh(GlMesh& m) {
     m = GlMesh{};
 }
 
-GlMeshCache::~GlMeshCache() { clear(); }
+GlMeshCache::~GlMeshCache() {
+    clear();
+}
 
 void GlMeshCache::clear() {
-    for (GlMesh& m : meshes_) destroyMesh(m);
+    for (GlMesh& m : meshes_)
+        destroyMesh(m);
     meshes_.clear();
 }
 
@@ -68,7 +75,9 @@ const GlMesh* GlMeshCache::get(const MeshLibrary& lib, int id) {
     return m.indexCount > 0 ? &m : nullptr;
 }
 
-GlTextureCache::~GlTextureCache() { clear(); }
+GlTextureCache::~GlTextureCache() {
+    clear();
+}
 
 void GlTextureCache::clear() {
     for (Entry& e : textures_)

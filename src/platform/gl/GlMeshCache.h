@@ -28,13 +28,13 @@ void uploadMesh(const MeshData& mesh, GlMesh& out, GLenum usage = GL_STATIC_DRAW
 void destroyMesh(GlMesh& m);
 
 class GlMeshCache {
-public:
+  public:
     ~GlMeshCache();
     // The uploaded mesh, or nullptr when the id is unknown or empty.
     const GlMesh* get(const MeshLibrary& lib, int id);
     void clear();
 
-private:
+  private:
     std::vector<GlMesh> meshes_;
 };
 
@@ -42,14 +42,14 @@ struct TextureData;
 class TextureLibrary;
 
 class GlTextureCache {
-public:
+  public:
     ~GlTextureCache();
     // The GL texture for a library id; 0 when unknown.
     GLuint get(const TextureLibrary& lib, int id);
     static GLuint upload(const TextureData& t, GLuint existing = 0);
     void clear();
 
-private:
+  private:
     struct Entry {
         GLuint tex = 0;
         std::uint32_t revision = 0;

@@ -77,14 +77,16 @@ float maxScale(const Mat4& m) {
 void CameraPass::extractPlanes() {
     const Mat4& m = viewProj;
     Vec4 row[4];
-    for (int i = 0; i < 4; ++i) row[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+    for (int i = 0; i < 4; ++i)
+        row[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
     planes[0] = row[3] + row[0];
     planes[1] = row[3] - row[0];
     planes[2] = row[3] + row[1];
     planes[3] = row[3] - row[1];
     planes[4] = row[3] + row[2];
     planes[5] = row[3] - row[2];
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    for (Vec4& p : planes)
+        p /= glm::length(Vec3(p));
 }
 
 GlRenderer::GlRenderer() {
@@ -136,7 +138,8 @@ Mat4 GlRenderer::viewMatrix(const CameraView& cam) {
 Mat4 GlRenderer::projectionMatrix(const CameraView& cam, float aspect) {
     float nearClip = std::max(cam.nearClip, 1e-3f);
     float farClip = std::max(cam.farClip, nearClip * 1.01f);
-    return glm::perspective(clampf(cam.fovDegrees, 1.0f, 179.0f) * kDeg2Rad, std::max(aspect, 1e-3f), nearClip, farClip);
+    return glm::perspective(clampf(cam.fovDegrees, 1.0f, 179.0f) * kDeg2Rad, std::max(aspect, 1e-3f),
+                            nearClip, farClip);
 }
 
 void GlRenderer::buildStaticBatches(const RenderFrame& frame) {
@@ -197,14 +200,15 @@ void GlRenderer::collectDynamic(const RenderFrame& frame, const CameraPass& pass
     for (std::uint64_t key : sortKeys_) {
         const DrawItem& it = frame.items[key & 0x7fffff];
         bool transparent = (key >> 63) != 0;
-        if (groups_.empty() || groups_.back().meshId != it.meshId || groups_.back().textureId != it.material.textureId ||
-            groups_.back().transparent != transparent)
-            groups_.push_back(Group{it.meshId, it.material.textureId, transparent, std::uint32_t(instances_.size()), 0});
+        if (groups_.empty() || groups_.back().meshId != it.meshId ||
+            groups_.back().textureId != it.material.textureId || groups_.back().transparent != transparent)
+            groups_.push_back(
+                Group{it.meshId, it.material.textureId, transparent, std::uint32_t(instances_.size()), 0});
         InstanceData d;
         d.model = it.model;
         d.color = it.material.baseColor;
-        d.flags = Vec4(it.material.vertexColor ? 1.0f : 0.0f, it.material.unlit ? 1.0f : 0.0f, it.material.uvScale.x,
-                       it.material.uvScale.y);
+        d.flags = Vec4(it.material.vertexColor ? 1.0f : 0.0f, it.material.unlit ? 1.0f : 0.0f,
+                       it.material.uvScale.x, it.material.uvScale.y);
         instances_.push_back(d);
         ++groups_.back().count;
     }
@@ -295,7 +299,8 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     pass.up = q * Vec3(0, 1, 0);
     pass.cullingMask = cam.cullingMask;
     // Whatever lies wholly in the fog shows only fog colour: skip it.
-    pass.maxDistance = frame.fog.enabled && frame.fog.end > 0.0f ? std::min(cam.farClip, frame.fog.end) : cam.farClip;
+    pass.maxDistance =
+        frame.fog.enabled && frame.fog.end > 0.0f ? std::min(cam.farClip, frame.fog.end) : cam.farClip;
     pass.extractPlanes();
 
     glEnable(GL_DEPTH_TEST);
@@ -356,10 +361,12 @@ void GlRenderer::render(const RenderFrame& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, blur ? post_.sceneFramebuffer() : 0);
 
     cameraOrder_.clear();
-    for (std::uint32_t i = 0; i < frame.cameras.size() && i < kMaxCameras; ++i) cameraOrder_.push_back(i);
+    for (std::uint32_t i = 0; i < frame.cameras.size() && i < kMaxCameras; ++i)
+        cameraOrder_.push_back(i);
     // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
     for (std::size_t i = 1; i < cameraOrder_.size(); ++i)
-        for (std::size_t j = i; j > 0 && frame.cameras[cameraOrder_[j]].depth < frame.cameras[cameraOrder_[j - 1]].depth; --j)
+        for (std::size_t j = i;
+             j > 0 && frame.cameras[cameraOrder_[j]].depth < frame.cameras[cameraOrder_[j - 1]].depth; --j)
             std::swap(cameraOrder_[j], cameraOrder_[j - 1]);
     // Anything no camera clears would show stale pixels; start from black then.
     bool fullClear = !cameraOrder_.empty();
@@ -374,7 +381,8 @@ void GlRenderer::render(const RenderFrame& frame) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (std::uint32_t ci : cameraOrder_) drawCamera(frame, frame.cameras[ci], w, h);
+    for (std::uint32_t ci : cameraOrder_)
+        drawCamera(frame, frame.cameras[ci], w, h);
 
     if (blur) drawCalls_ += post_.resolveBlur(frame.motionBlurStrength, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -21,7 +21,7 @@ namespace dl {
 // life. Moving items are grouped by mesh and texture and drawn instanced;
 // static items come from merged batches once buildStaticBatches() ran.
 class GlRenderer : public Renderer {
-public:
+  public:
     // Cameras past this many in one frame are not drawn.
     static constexpr std::uint32_t kMaxCameras = 16;
 
@@ -46,7 +46,7 @@ public:
     static Mat4 viewMatrix(const CameraView& cam);
     static Mat4 projectionMatrix(const CameraView& cam, float aspect);
 
-private:
+  private:
     struct Group {
         int meshId;
         int textureId;
@@ -62,8 +62,8 @@ private:
 
     struct SceneProgram {
         GlShader shader;
-        GLint uViewProj = -1, uView = -1, uLightDir = -1, uLight = -1, uAmbient = -1, uFog = -1, uFogColor = -1,
-              uTex = -1;
+        GLint uViewProj = -1, uView = -1, uLightDir = -1, uLight = -1, uAmbient = -1, uFog = -1,
+              uFogColor = -1, uTex = -1;
     };
     SceneProgram scene_[2]; // flat, textured
     int currentProgram_ = -1;

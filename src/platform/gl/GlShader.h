@@ -8,7 +8,7 @@ namespace dl {
 // A linked GLSL program. Attribute locations are fixed in the sources with
 // layout qualifiers, so every mesh layout works with every program.
 class GlShader {
-public:
+  public:
     GlShader() = default;
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;
@@ -20,7 +20,7 @@ public:
     GLint uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     GLuint id() const { return program_; }
 
-private:
+  private:
     GLuint program_ = 0;
 };
 

@@ -12,7 +12,7 @@ namespace dl {
 // into an offscreen target, mixes it into an accumulation image that keeps a
 // share of the previous frames, and copies that to the window.
 class PostEffects {
-public:
+  public:
     ~PostEffects();
     bool init(std::string& error);
     // Makes the offscreen targets match the window; false if the driver refused.
@@ -24,7 +24,7 @@ public:
     void resetBlur() { accumValid_ = false; }
     int tint(const Color& c, int width, int height);
 
-private:
+  private:
     void destroyTargets();
     GlShader shader_;
     GLint uMode_ = -1, uColor_ = -1, uTex_ = -1;

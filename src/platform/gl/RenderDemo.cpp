@@ -35,17 +35,19 @@ void addPart(RenderFrame& f, DemoScene& s, const ModelPart& p, const Mat4& paren
         d.material.textureId = tex.empty() ? -1 : s.textures.find(tex);
         d.staticId = isStatic ? s.nextStatic++ : 0;
     }
-    for (const ModelPart& c : p.children) addPart(f, s, c, m, isStatic, swapFrom, swapTo);
+    for (const ModelPart& c : p.children)
+        addPart(f, s, c, m, isStatic, swapFrom, swapTo);
 }
 
 void addModel(RenderFrame& f, DemoScene& s, const char* name, const Mat4& root, bool isStatic = false,
               const char* swapFrom = nullptr, const char* swapTo = nullptr) {
     if (const ModelDef* def = s.meshes.model(name))
-        for (const ModelPart& p : def->parts) addPart(f, s, p, root, isStatic, swapFrom, swapTo);
+        for (const ModelPart& p : def->parts)
+            addPart(f, s, p, root, isStatic, swapFrom, swapTo);
 }
 
-void addGround(RenderFrame& f, DemoScene& s, const char* mesh, const char* tex, const Vec3& pos, const Vec3& scale,
-               const Vec2& uv) {
+void addGround(RenderFrame& f, DemoScene& s, const char* mesh, const char* tex, const Vec3& pos,
+               const Vec3& scale, const Vec2& uv) {
     DrawItem& d = f.items.emplace_back();
     d.meshId = s.meshes.find(mesh);
     d.model = composeTRS(pos, identityQuat(), scale);
@@ -54,7 +56,9 @@ void addGround(RenderFrame& f, DemoScene& s, const char* mesh, const char* tex, 
     d.staticId = s.nextStatic++;
 }
 
-Mat4 pose(const Vec3& p, const Vec3& euler, float scale = 1.0f) { return composeTRS(p, eulerToQuat(euler), Vec3(scale)); }
+Mat4 pose(const Vec3& p, const Vec3& euler, float scale = 1.0f) {
+    return composeTRS(p, eulerToQuat(euler), Vec3(scale));
+}
 
 void buildWorld(RenderFrame& f, DemoScene& s, float t) {
     s.nextStatic = 1;
@@ -113,8 +117,9 @@ void buildWorld(RenderFrame& f, DemoScene& s, float t) {
         Mat4 root = pose(b.pos, Vec3(0, 0, b.lean + 1.5f * std::sin(t * 3.0f)));
         bool cruiser = std::string_view(b.model) == "cruiserBikeComplete";
         addModel(f, s, b.model, root, false, cruiser ? "harleyyellow" : "heavyyellow", b.paint);
-        addModel(f, s, "riderSimple", root * pose(Vec3(0, cruiser ? 0.86f : 0.98f, cruiser ? -0.35f : -0.28f), Vec3(0)),
-                 false, "shirt1", b.shirt);
+        addModel(f, s, "riderSimple",
+                 root * pose(Vec3(0, cruiser ? 0.86f : 0.98f, cruiser ? -0.35f : -0.28f), Vec3(0)), false,
+                 "shirt1", b.shirt);
         ShadowQuad& sh = f.shadows.emplace_back();
         sh.position = b.pos + Vec3(0.25f, 0, 0.1f);
         sh.size = Vec2(0.8f, 2.2f);
@@ -145,7 +150,8 @@ void buildWorld(RenderFrame& f, DemoScene& s, float t) {
     // An explosion up the road.
     Random boom(3);
     for (int i = 0; i < 60; ++i) {
-        Vec3 d = glm::normalize(Vec3(boom.range(-1.0f, 1.0f), boom.range(0.0f, 1.0f), boom.range(-1.0f, 1.0f)));
+        Vec3 d =
+            glm::normalize(Vec3(boom.range(-1.0f, 1.0f), boom.range(0.0f, 1.0f), boom.range(-1.0f, 1.0f)));
         float r = boom.range(0.2f, 1.6f);
         Particle& p = f.particles.emplace_back();
         p.position = Vec3(-1.8f, 0.8f, 30.0f) + d * r;
@@ -156,7 +162,8 @@ void buildWorld(RenderFrame& f, DemoScene& s, float t) {
     }
     for (int i = 0; i < 16; ++i) {
         Particle& p = f.particles.emplace_back();
-        p.position = Vec3(-1.8f + boom.range(-1.0f, 1.0f), 2.2f + boom.range(0.0f, 1.5f), 30.5f + boom.range(-1.0f, 1.0f));
+        p.position = Vec3(-1.8f + boom.range(-1.0f, 1.0f), 2.2f + boom.range(0.0f, 1.5f),
+                          30.5f + boom.range(-1.0f, 1.0f));
         p.size = boom.range(1.2f, 2.2f);
         p.color = Color(0.22f, 0.2f, 0.19f, 0.5f);
     }
@@ -218,10 +225,12 @@ void buildHud(RenderFrame& f, float w, float h, float t) {
                         Icon::Missile, Icon::Ticket, Icon::Lock,   Icon::Pause, Icon::Sound, Icon::Music};
     float ix = (w - 12 * 54.0f) * 0.5f;
     f.addRect({ix - 10, h - 74, 12 * 54.0f + 20, 62}, panel);
-    for (int i = 0; i < 12; ++i) f.addIcon({ix + float(i) * 54.0f + 3, h - 69, 48, 48}, set[i]);
+    for (int i = 0; i < 12; ++i)
+        f.addIcon({ix + float(i) * 54.0f + 3, h - 69, 48, 48}, set[i]);
     // A wrapped message panel.
-    UiItem& msg = f.addText("Level 3: the desert run. Knock out two riders and reach the finish before the clock runs out.",
-                            {w * 0.5f - 200, 84, 400, 70}, 20, Color(1, 0.95f, 0.85f, 1), TextAlign::Center);
+    UiItem& msg = f.addText(
+        "Level 3: the desert run. Knock out two riders and reach the finish before the clock runs out.",
+        {w * 0.5f - 200, 84, 400, 70}, 20, Color(1, 0.95f, 0.85f, 1), TextAlign::Center);
     msg.wrap = true;
     f.addIcon({w * 0.5f + 205, 86, 30, 30}, Icon::Clock);
     f.addText("1:24", {w * 0.5f + 238, 86, 80, 30}, 24, white).valign = TextVAlign::Middle;
@@ -245,7 +254,8 @@ int runRenderDemo(const std::string& pngPath) {
     }
     DemoScene scene;
     const std::string assets = std::string(DUSTLINE_SOURCE_DIR) + "/assets";
-    if (!scene.meshes.loadModels(assets + "/models", &error) || !scene.textures.loadDirectory(assets + "/textures", &error)) {
+    if (!scene.meshes.loadModels(assets + "/models", &error) ||
+        !scene.textures.loadDirectory(assets + "/textures", &error)) {
         std::fprintf(stderr, "assets: %s\n", error.c_str());
         return 1;
     }

@@ -7,7 +7,8 @@
 
 namespace dl {
 
-bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int w, int h, std::string* error) {
+bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int w, int h,
+              std::string* error) {
     if (w <= 0 || h <= 0 || rgba.size() < std::size_t(w) * std::size_t(h) * 4) {
         if (error) *error = "no image to write";
         return false;

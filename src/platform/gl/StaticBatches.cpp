@@ -9,7 +9,8 @@
 namespace dl {
 
 void StaticBatches::clear() {
-    for (Batch& b : batches_) destroyMesh(b.mesh);
+    for (Batch& b : batches_)
+        destroyMesh(b.mesh);
     batches_.clear();
     ranges_.clear();
     present_.clear();
@@ -41,9 +42,11 @@ void StaticBatches::build(const RenderFrame& frame, const MeshLibrary& meshes) {
             merged.append(src, it.model, it.material.baseColor);
             if (!it.material.vertexColor) {
                 std::uint32_t c = packColor(it.material.baseColor);
-                for (std::size_t v = v0; v < merged.vertices.size(); ++v) merged.vertices[v].color = c;
+                for (std::size_t v = v0; v < merged.vertices.size(); ++v)
+                    merged.vertices[v].color = c;
             }
-            for (std::size_t v = v0; v < merged.vertices.size(); ++v) merged.vertices[v].uv *= it.material.uvScale;
+            for (std::size_t v = v0; v < merged.vertices.size(); ++v)
+                merged.vertices[v].uv *= it.material.uvScale;
             r.indexCount = std::uint32_t(merged.indices.size()) - r.firstIndex;
             Vec3 lo(1e30f), hi(-1e30f);
             for (std::size_t v = v0; v < merged.vertices.size(); ++v) {
@@ -62,9 +65,8 @@ void StaticBatches::build(const RenderFrame& frame, const MeshLibrary& meshes) {
     }
     // Small things first, the ground last: what is drawn early hides ground
     // pixels before they are shaded.
-    std::stable_sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
-        return a.mesh.radius < b.mesh.radius;
-    });
+    std::stable_sort(batches_.begin(), batches_.end(),
+                     [](const Batch& a, const Batch& b) { return a.mesh.radius < b.mesh.radius; });
     present_.assign(ranges_.size(), 0);
 }
 
@@ -74,8 +76,10 @@ void StaticBatches::beginFrame(const RenderFrame& frame, std::vector<std::uint32
         const DrawItem& it = frame.items[i];
         if (!it.isStatic()) continue;
         auto f = rangeOf_.find(it.staticId);
-        if (f == rangeOf_.end()) unbatched.push_back(i);
-        else present_[f->second] = 1;
+        if (f == rangeOf_.end())
+            unbatched.push_back(i);
+        else
+            present_[f->second] = 1;
     }
 }
 
@@ -94,7 +98,8 @@ void StaticBatches::visibleRuns(const Batch& b, const CameraPass& cam, std::vect
         }
         if (open) {
             counts.push_back(GLsizei(runEnd - runStart));
-            offsets.push_back(reinterpret_cast<const void*>(std::uintptr_t(runStart) * sizeof(std::uint32_t)));
+            offsets.push_back(
+                reinterpret_cast<const void*>(std::uintptr_t(runStart) * sizeof(std::uint32_t)));
             open = false;
         }
         if (vis) {

@@ -17,7 +17,7 @@ class MeshLibrary;
 // transparency). Each item keeps its index range, so items missing from a
 // frame or outside a camera are skipped inside one multi-draw call.
 class StaticBatches {
-public:
+  public:
     ~StaticBatches() { clear(); }
     void build(const RenderFrame& frame, const MeshLibrary& meshes);
     void clear();
@@ -41,7 +41,7 @@ public:
     void visibleRuns(const Batch& b, const CameraPass& cam, std::vector<GLsizei>& counts,
                      std::vector<const void*>& offsets) const;
 
-private:
+  private:
     struct Range {
         std::uint32_t firstIndex = 0, indexCount = 0;
         Vec3 centre{0.0f};

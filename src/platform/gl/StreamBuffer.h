@@ -11,7 +11,7 @@ namespace dl {
 // flight reads makes the driver wait for that frame. Cycling through several
 // buffers keeps every write on one that is idle.
 class StreamBuffer {
-public:
+  public:
     static constexpr std::size_t kRing = 8;
 
     StreamBuffer() = default;
@@ -36,7 +36,7 @@ public:
     }
     GLuint current() const { return buffers_[slot_]; }
 
-private:
+  private:
     std::array<GLuint, kRing> buffers_{};
     std::array<std::size_t, kRing> sizes_{};
     std::size_t slot_ = 0;

@@ -88,7 +88,8 @@ void UiRenderer::bindLayout() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Vertex, lx)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, s,
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Vertex, mode)));
 }
@@ -104,14 +105,16 @@ void UiRenderer::setTexture(GLuint tex) {
 }
 
 void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                      std::uint32_t color, float mode, float fill, const Rect* clip, float lx0, float ly0, float lx1,
-                      float ly1) {
+                      std::uint32_t color, float mode, float fill, const Rect* clip, float lx0, float ly0,
+                      float lx1, float ly1) {
     if (clip) {
         // Cut the quad to the clip rect, carrying texture and local coordinates along.
         float cx0 = std::max(x0, clip->x), cy0 = std::max(y0, clip->y);
         float cx1 = std::min(x1, clip->x + clip->w), cy1 = std::min(y1, clip->y + clip->h);
         if (cx0 >= cx1 || cy0 >= cy1) return;
-        auto lerpTo = [](float a0, float a1, float b0, float b1, float t) { return b0 + (b1 - b0) * (t - a0) / (a1 - a0); };
+        auto lerpTo = [](float a0, float a1, float b0, float b1, float t) {
+            return b0 + (b1 - b0) * (t - a0) / (a1 - a0);
+        };
         float nu0 = lerpTo(x0, x1, u0, u1, cx0), nu1 = lerpTo(x0, x1, u0, u1, cx1);
         float nv0 = lerpTo(y0, y1, v0, v1, cy0), nv1 = lerpTo(y0, y1, v0, v1, cy1);
         float nlx0 = lerpTo(x0, x1, lx0, lx1, cx0), nlx1 = lerpTo(x0, x1, lx0, lx1, cx1);
@@ -127,8 +130,8 @@ void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0
     segments_.back().count += 6;
 }
 
-void UiRenderer::breakLines(const FontAtlas& atlas, std::string_view text, float fontSize, bool bold, bool wrap,
-                            float maxWidth, std::vector<TextLine>& lines) {
+void UiRenderer::breakLines(const FontAtlas& atlas, std::string_view text, float fontSize, bool bold,
+                            bool wrap, float maxWidth, std::vector<TextLine>& lines) {
     lines.clear();
     const float k = fontSize / FontAtlas::kBakeSize;
     TextLine cur;
@@ -204,14 +207,18 @@ void UiRenderer::text(const RenderFrame& frame, const UiItem& item) {
     const float lineH = atlas_.lineHeight(bold) * k;
     const float total = lineH * float(lines_.size());
     float y = item.rect.y;
-    if (item.valign == TextVAlign::Middle) y += (item.rect.h - total) * 0.5f;
-    else if (item.valign == TextVAlign::Bottom) y += item.rect.h - total;
+    if (item.valign == TextVAlign::Middle)
+        y += (item.rect.h - total) * 0.5f;
+    else if (item.valign == TextVAlign::Bottom)
+        y += item.rect.h - total;
     const std::uint32_t color = packColor(item.color);
     const Rect* clip = item.clipped ? &item.clip : nullptr;
     for (const TextLine& line : lines_) {
         float x = item.rect.x;
-        if (item.align == TextAlign::Center) x += (item.rect.w - line.width) * 0.5f;
-        else if (item.align == TextAlign::Right) x += item.rect.w - line.width;
+        if (item.align == TextAlign::Center)
+            x += (item.rect.w - line.width) * 0.5f;
+        else if (item.align == TextAlign::Right)
+            x += item.rect.w - line.width;
         const float baseline = std::round(y + atlas_.ascent(bold) * k);
         std::uint32_t prev = 0;
         std::size_t i = line.begin;
@@ -221,8 +228,8 @@ void UiRenderer::text(const RenderFrame& frame, const UiItem& item) {
             if (!g) continue;
             x += atlas_.kerning(bold, prev, cp) * k;
             if (g->present && g->x1 > g->x0)
-                quad(x + g->x0 * k, baseline + g->y0 * k, x + g->x1 * k, baseline + g->y1 * k, g->uv.u0, g->uv.v0,
-                     g->uv.u1, g->uv.v1, color, 1.0f, 1.0f, clip);
+                quad(x + g->x0 * k, baseline + g->y0 * k, x + g->x1 * k, baseline + g->y1 * k, g->uv.u0,
+                     g->uv.v0, g->uv.u1, g->uv.v1, color, 1.0f, 1.0f, clip);
             x += g->advance * k;
             prev = cp;
         }
@@ -260,8 +267,8 @@ int UiRenderer::draw(const RenderFrame& frame, int width, int height, const Text
         float fill = clamp01(item.fillAmount);
         if (item.fill == FillMode::Horizontal) {
             if (fill <= 0.0f) continue;
-            quad(r.x, r.y, r.x + r.w * fill, r.y + r.h, uv.u0, uv.v0, uv.u0 + (uv.u1 - uv.u0) * fill, uv.v1, color,
-                 0.0f, 1.0f, clip);
+            quad(r.x, r.y, r.x + r.w * fill, r.y + r.h, uv.u0, uv.v0, uv.u0 + (uv.u1 - uv.u0) * fill, uv.v1,
+                 color, 0.0f, 1.0f, clip);
         } else if (item.fill == FillMode::Radial) {
             if (fill <= 0.0f) continue;
             quad(r.x, r.y, r.x + r.w, r.y + r.h, uv.u0, uv.v0, uv.u1, uv.v1, color, 2.0f, fill, clip);
@@ -281,7 +288,8 @@ int UiRenderer::draw(const RenderFrame& frame, int width, int height, const Text
             std::uint32_t* o = &quadIndices_[q * 6];
             o[0] = b, o[1] = b + 1, o[2] = b + 2, o[3] = b, o[4] = b + 2, o[5] = b + 3;
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices_.size() * 4), quadIndices_.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices_.size() * 4), quadIndices_.data(),
+                     GL_STATIC_DRAW);
         eboQuads_ = n;
     }
     vbo_.upload(verts_.data(), verts_.size() * sizeof(Vertex));

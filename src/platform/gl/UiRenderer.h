@@ -18,10 +18,11 @@ class GlTextureCache;
 // Draws the frame's UI list in order as batched quads: one draw call per run
 // of items that share a texture (the atlas holds rects, icons and glyphs).
 class UiRenderer {
-public:
+  public:
     bool init(std::string& error);
     // Returns the number of draw calls made.
-    int draw(const RenderFrame& frame, int width, int height, const TextureLibrary* textures, GlTextureCache& cache);
+    int draw(const RenderFrame& frame, int width, int height, const TextureLibrary* textures,
+             GlTextureCache& cache);
     FontAtlas& atlas() { return atlas_; }
 
     struct TextLine {
@@ -30,10 +31,10 @@ public:
     };
     // Splits `text` into lines for a box `maxWidth` wide (no limit unless wrap).
     // Reuses `lines`; allocates only while it grows.
-    static void breakLines(const FontAtlas& atlas, std::string_view text, float fontSize, bool bold, bool wrap,
-                           float maxWidth, std::vector<TextLine>& lines);
+    static void breakLines(const FontAtlas& atlas, std::string_view text, float fontSize, bool bold,
+                           bool wrap, float maxWidth, std::vector<TextLine>& lines);
 
-private:
+  private:
     struct Vertex {
         float x, y, u, v, lx, ly;
         std::uint32_t color;
@@ -43,8 +44,9 @@ private:
         GLuint texture;
         GLsizei first, count; // in indices
     };
-    void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, std::uint32_t color,
-              float mode, float fill, const Rect* clip, float lx0 = -1, float ly0 = -1, float lx1 = 1, float ly1 = 1);
+    void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+              std::uint32_t color, float mode, float fill, const Rect* clip, float lx0 = -1, float ly0 = -1,
+              float lx1 = 1, float ly1 = 1);
     void setTexture(GLuint tex);
     void text(const RenderFrame& frame, const UiItem& item);
 

@@ -7,7 +7,9 @@
 
 namespace dl {
 
-SdlWindow::~SdlWindow() { close(); }
+SdlWindow::~SdlWindow() {
+    close();
+}
 
 bool SdlWindow::open(const WindowOptions& o) {
     close();
@@ -25,7 +27,8 @@ bool SdlWindow::open(const WindowOptions& o) {
     // may ask for that.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked)) {
         error_ = "no display: SDL found no X11 or Wayland display to open a window on";
         close();
         return false;
@@ -42,7 +45,8 @@ bool SdlWindow::open(const WindowOptions& o) {
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                               o.height, flags);
     if (!window_) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         close();
@@ -66,7 +70,8 @@ bool SdlWindow::open(const WindowOptions& o) {
     fullscreen_ = o.fullscreen;
     updateDrawableSize();
     resized_ = false;
-    period_ = std::uint64_t(double(SDL_GetPerformanceFrequency()) / (o.framesPerSecond > 0 ? o.framesPerSecond : 60.0));
+    period_ = std::uint64_t(double(SDL_GetPerformanceFrequency()) /
+                            (o.framesPerSecond > 0 ? o.framesPerSecond : 60.0));
     lastFrame_ = SDL_GetPerformanceCounter();
     nextFrame_ = lastFrame_ + period_;
     return true;
@@ -143,8 +148,10 @@ void SdlWindow::setFullscreen(bool on) {
 }
 
 void SdlWindow::setKeepAwake(bool on) {
-    if (on) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
     keepAwake_ = on;
 }
 

@@ -21,7 +21,7 @@ struct WindowOptions {
 // The SDL2 window with its OpenGL 3.3 core context. Vsync is off: the window
 // paces frames itself, so the game runs at 60 per second on any display.
 class SdlWindow {
-public:
+  public:
     SdlWindow() = default;
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
@@ -62,7 +62,7 @@ public:
     // A short description of the GL driver, for logs.
     std::string rendererInfo() const;
 
-private:
+  private:
     void updateDrawableSize();
 
     SDL_Window* window_ = nullptr;
@@ -74,7 +74,7 @@ private:
     bool resized_ = false;
     bool sdlInitHere_ = false;
     int drawW_ = 0, drawH_ = 0;
-    std::uint64_t period_ = 0;      // performance-counter ticks per frame
+    std::uint64_t period_ = 0; // performance-counter ticks per frame
     std::uint64_t nextFrame_ = 0;
     std::uint64_t lastFrame_ = 0;
 };

@@ -33,16 +33,18 @@ std::unique_ptr<Engine> makeEngine() {
 }
 
 void frames(Engine& e, int n) {
-    for (int i = 0; i < n; ++i) e.frame();
+    for (int i = 0; i < n; ++i)
+        e.frame();
 }
 
 class CountingRenderer : public Renderer {
-public:
+  public:
     void render(const RenderFrame&) override { ++frames; }
     void buildStaticBatches(const RenderFrame& f) override {
         ++builds;
         lastStatic = 0;
-        for (const DrawItem& d : f.items) lastStatic += d.isStatic();
+        for (const DrawItem& d : f.items)
+            lastStatic += d.isStatic();
     }
     std::uint64_t framesRendered() const override { return frames; }
     std::uint64_t frames = 0;
@@ -51,7 +53,7 @@ public:
 };
 
 class FrameBuilderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine = makeEngine();
         ASSERT_TRUE(engine);
@@ -147,7 +149,8 @@ TEST_F(FrameBuilderTest, StaticRenderersKeepTheirIdsAndAreBatchedOncePerScene) {
     EXPECT_EQ(std::set<std::uint32_t>(ids.begin(), ids.end()).size(), 5u);
     EXPECT_EQ(renderer.builds, 1);
     EXPECT_EQ(renderer.lastStatic, 5);
-    for (int i = 0; i < 40; ++i) build();
+    for (int i = 0; i < 40; ++i)
+        build();
     EXPECT_EQ(renderer.builds, 1);
     std::size_t k = 0;
     for (const DrawItem& d : frame.items)
@@ -163,7 +166,8 @@ TEST_F(FrameBuilderTest, StaticRenderersKeepTheirIdsAndAreBatchedOncePerScene) {
     again->isStatic = true;
     build();
     EXPECT_EQ(renderer.builds, 2);
-    for (int i = 0; i < builder.rebatchFrames; ++i) build();
+    for (int i = 0; i < builder.rebatchFrames; ++i)
+        build();
     EXPECT_EQ(renderer.builds, 3);
     EXPECT_EQ(renderer.lastStatic, 7);
 }
@@ -286,19 +290,22 @@ TEST_F(FrameBuilderTest, FlaresLinesAndModelsReachTheFrame) {
     frames(*engine, 1);
     build();
     bool red = false;
-    for (const DrawItem& d : frame.items) red = red || d.material.textureId == textures.find("harleyred");
+    for (const DrawItem& d : frame.items)
+        red = red || d.material.textureId == textures.find("harleyred");
     EXPECT_TRUE(red);
     EXPECT_EQ(instantiateModel(*engine, meshes, "no such model"), nullptr);
 }
 
 TEST_F(FrameBuilderTest, SteadyFramesDoNotGrowTheLists) {
-    for (int i = 0; i < 50; ++i) object("m", {float(i), 0, 0})->addComponent<MeshRenderer>()->castShadow = true;
+    for (int i = 0; i < 50; ++i)
+        object("m", {float(i), 0, 0})->addComponent<MeshRenderer>()->castShadow = true;
     object("smoke")->addComponent<ParticleSystem>();
     object("cam")->addComponent<Camera>();
     frames(*engine, 200);
     build();
     build();
-    auto items = frame.items.capacity(), shadows = frame.shadows.capacity(), parts = frame.particles.capacity();
+    auto items = frame.items.capacity(), shadows = frame.shadows.capacity(),
+         parts = frame.particles.capacity();
     for (int i = 0; i < 20; ++i) {
         frames(*engine, 1);
         build();
@@ -330,7 +337,9 @@ TEST(RenderComponents, AreRegisteredWithTheirFieldsAndOperations) {
     };
     const Need needs[] = {
         {"MeshRenderer", {"mesh", "texture", "color", "isStatic", "castShadow"}, {"setTexture"}},
-        {"Camera", {"fieldOfView", "nearClipPlane", "farClipPlane", "depth", "backgroundColor", "viewport"}, {}},
+        {"Camera",
+         {"fieldOfView", "nearClipPlane", "farClipPlane", "depth", "backgroundColor", "viewport"},
+         {}},
         {"Light", {"color", "intensity"}, {}},
         {"RenderSettings", {"fog", "fogStart", "fogEnd", "ambientColor"}, {}},
         {"ParticleSystem", {"preset", "loop", "playOnAwake", "isPlaying"}, {"play", "stop"}},
@@ -342,8 +351,10 @@ TEST(RenderComponents, AreRegisteredWithTheirFieldsAndOperations) {
     for (const Need& n : needs) {
         const TypeInfo* t = TypeRegistry::instance().find(n.type);
         ASSERT_NE(t, nullptr) << n.type;
-        for (const char* f : n.fields) EXPECT_NE(t->field(f), nullptr) << n.type << "." << f;
-        for (const char* o : n.ops) EXPECT_NE(t->op(o), nullptr) << n.type << "." << o;
+        for (const char* f : n.fields)
+            EXPECT_NE(t->field(f), nullptr) << n.type << "." << f;
+        for (const char* o : n.ops)
+            EXPECT_NE(t->op(o), nullptr) << n.type << "." << o;
     }
 }
 

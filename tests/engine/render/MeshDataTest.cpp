@@ -19,12 +19,15 @@ TEST_P(PrimitiveTest, HasTheDocumentedSizeAndOutwardTriangles) {
     ASSERT_TRUE(MeshData::primitive(c.name, m));
     ASSERT_FALSE(m.empty());
     ASSERT_EQ(m.indices.size() % 3, 0u);
-    for (std::uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+    for (std::uint32_t i : m.indices)
+        ASSERT_LT(i, m.vertices.size());
     Vec3 size = m.boundsMax - m.boundsMin;
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(size[k], c.extent[k], 0.12f) << c.name << " axis " << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(size[k], c.extent[k], 0.12f) << c.name << " axis " << k;
     // The mean of the corners lies strictly inside a convex solid.
     Vec3 centre(0.0f);
-    for (const Vertex& v : m.vertices) centre += v.position / float(m.vertices.size());
+    for (const Vertex& v : m.vertices)
+        centre += v.position / float(m.vertices.size());
     int inward = 0;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         const Vec3& a = m.vertices[m.indices[t]].position;
@@ -37,21 +40,19 @@ TEST_P(PrimitiveTest, HasTheDocumentedSizeAndOutwardTriangles) {
         if (glm::dot(g, ref) <= 0.0f) ++inward;
     }
     EXPECT_EQ(inward, 0) << c.name;
-    for (const Vertex& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << c.name;
+    for (const Vertex& v : m.vertices)
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PrimitiveTest,
-                         ::testing::Values(PrimitiveCase{"box", {1, 1, 1}, true},
-                                           PrimitiveCase{"sphere", {1, 1, 1}, true},
-                                           PrimitiveCase{"cylinder", {1, 2, 1}, true},
-                                           PrimitiveCase{"capsule", {1, 2, 1}, true},
-                                           PrimitiveCase{"cone", {1, 1, 1}, true},
-                                           PrimitiveCase{"wedge", {1, 1, 1}, true},
-                                           PrimitiveCase{"plane", {1, 0, 1}, false},
-                                           PrimitiveCase{"quad", {1, 1, 0}, false},
-                                           PrimitiveCase{"torus", {1, 0.25f, 1}, false},
-                                           PrimitiveCase{"rock", {1.0f, 0.75f, 1.0f}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    All, PrimitiveTest,
+    ::testing::Values(PrimitiveCase{"box", {1, 1, 1}, true}, PrimitiveCase{"sphere", {1, 1, 1}, true},
+                      PrimitiveCase{"cylinder", {1, 2, 1}, true}, PrimitiveCase{"capsule", {1, 2, 1}, true},
+                      PrimitiveCase{"cone", {1, 1, 1}, true}, PrimitiveCase{"wedge", {1, 1, 1}, true},
+                      PrimitiveCase{"plane", {1, 0, 1}, false}, PrimitiveCase{"quad", {1, 1, 0}, false},
+                      PrimitiveCase{"torus", {1, 0.25f, 1}, false},
+                      PrimitiveCase{"rock", {1.0f, 0.75f, 1.0f}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshData, UnknownPrimitiveLeavesTheMeshAlone) {
     MeshData m = MeshData::box();
@@ -93,7 +94,8 @@ TEST(MeshData, AppendMovesTintsAndKeepsWindingUnderMirroring) {
 TEST(MeshData, ColourPackingRoundTrips) {
     Color c(0.2f, 0.4f, 0.6f, 1.0f);
     Color back = unpackColor(packColor(c));
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(back[k], c[k], 1.0f / 255.0f);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(back[k], c[k], 1.0f / 255.0f);
     EXPECT_EQ(packColor(Color(1, 0, 0, 1)) & 0xffu, 0xffu); // red in the lowest byte
     EXPECT_EQ(packColor(Color(-1, 2, 0, 1)), packColor(Color(0, 1, 0, 1)));
 }

@@ -73,7 +73,8 @@ class BadModelTest : public ::testing::TestWithParam<BadModel> {};
 
 TEST_P(BadModelTest, IsRejectedWithFileAndPartNamed) {
     MeshLibrary lib;
-    ASSERT_TRUE(lib.parseModel(R"({"name": "m", "parts": [{"name": "a", "primitive": "box"}]})", "good.json"));
+    ASSERT_TRUE(
+        lib.parseModel(R"({"name": "m", "parts": [{"name": "a", "primitive": "box"}]})", "good.json"));
     int before = lib.bakeModel("m");
     std::string err;
     EXPECT_FALSE(lib.parseModel(GetParam().json, "bad.json", &err));
@@ -90,11 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"NotJson", "{", "not valid JSON"},
         BadModel{"NoName", R"({"parts": [{"name": "a"}]})", "name"},
         BadModel{"NoParts", R"({"name": "x", "parts": []})", "parts"},
-        BadModel{"UnknownPrimitive", R"({"name": "x", "parts": [{"name": "a", "primitive": "blob"}]})", "x/a"},
-        BadModel{"UnknownKey", R"({"name": "x", "parts": [{"name": "a", "colr": "#fff"}]})", "unknown key \"colr\""},
+        BadModel{"UnknownPrimitive", R"({"name": "x", "parts": [{"name": "a", "primitive": "blob"}]})",
+                 "x/a"},
+        BadModel{"UnknownKey", R"({"name": "x", "parts": [{"name": "a", "colr": "#fff"}]})",
+                 "unknown key \"colr\""},
         BadModel{"BadColour", R"({"name": "x", "parts": [{"name": "a", "color": "#ggg"}]})", "x/a"},
         BadModel{"BadVector", R"({"name": "x", "parts": [{"name": "a", "position": [1, 2]}]})", "position"},
-        BadModel{"NestedError", R"({"name": "x", "parts": [{"name": "a", "children": [{"name": "b", "scale": "big"}]}]})",
+        BadModel{"NestedError",
+                 R"({"name": "x", "parts": [{"name": "a", "children": [{"name": "b", "scale": "big"}]}]})",
                  "x/a/b"},
         BadModel{"TwinSiblings", R"({"name": "x", "parts": [{"name": "a"}, {"name": "a"}]})", "share"},
         BadModel{"PrimitiveName", R"({"name": "box", "parts": [{"name": "a"}]})", "primitive"},
@@ -110,12 +114,14 @@ TEST(MeshLibrary, ShippedModelsLoadAndCarryTheNamedParts) {
         const char* model;
         const char* part;
     };
-    for (Need n : {Need{"heavyBike", "bike_crb"}, Need{"cruiserBike", "bike_body"}, Need{"heavyBikeComplete", "bike_crb"},
-                   Need{"cruiserBikeComplete", "bike_body"}, Need{"riderSimple", "biker_fat-022"}}) {
+    for (Need n : {Need{"heavyBike", "bike_crb"}, Need{"cruiserBike", "bike_body"},
+                   Need{"heavyBikeComplete", "bike_crb"}, Need{"cruiserBikeComplete", "bike_body"},
+                   Need{"riderSimple", "biker_fat-022"}}) {
         const ModelDef* def = lib.model(n.model);
         ASSERT_NE(def, nullptr) << n.model;
         bool found = false;
-        for (const ModelPart& p : def->parts) found = found || p.name == n.part;
+        for (const ModelPart& p : def->parts)
+            found = found || p.name == n.part;
         EXPECT_TRUE(found) << n.model << " lacks " << n.part;
     }
     for (const std::string& name : lib.modelNames()) {

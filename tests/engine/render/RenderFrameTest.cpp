@@ -9,7 +9,8 @@ namespace {
 
 TEST(RenderFrame, ClearKeepsCapacitySoSteadyFramesDoNotAllocate) {
     RenderFrame f;
-    for (int i = 0; i < 300; ++i) f.items.emplace_back();
+    for (int i = 0; i < 300; ++i)
+        f.items.emplace_back();
     f.addText("hello", {0, 0, 10, 10}, 12, Color(1));
     auto items = f.items.capacity(), ui = f.ui.capacity(), chars = f.textChars.capacity();
     f.clear();
@@ -54,7 +55,8 @@ TEST(Icons, NamesRoundTripAndEveryIconDrawsSomething) {
         IconSet::raster(icon, 48, px);
         ASSERT_EQ(px.size(), 48u * 48u * 4u);
         int opaque = 0;
-        for (std::size_t k = 3; k < px.size(); k += 4) opaque += px[k] > 200;
+        for (std::size_t k = 3; k < px.size(); k += 4)
+            opaque += px[k] > 200;
         EXPECT_GT(opaque, 48 * 48 / 20) << iconName(icon);
         EXPECT_EQ(px[3], 0) << iconName(icon) << " covers its corner";
     }

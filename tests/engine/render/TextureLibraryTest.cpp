@@ -23,7 +23,8 @@ TEST(TextureLibrary, ShippedTexturesIncludeOutfitsPaintsAndGround) {
     std::string err;
     ASSERT_TRUE(lib.loadDirectory(kAssets + "/textures", &err)) << err;
     std::vector<std::string> need = {"road", "sand", "rock"};
-    for (int i = 1; i <= 10; ++i) need.push_back("shirt" + std::to_string(i));
+    for (int i = 1; i <= 10; ++i)
+        need.push_back("shirt" + std::to_string(i));
     for (const char* p : {"yellow", "grey", "red", "blue", "black", "green", "orange"}) {
         need.push_back(std::string("heavy") + p);
         need.push_back(std::string("harley") + p);
@@ -42,29 +43,35 @@ TEST(TextureLibrary, ShippedTexturesIncludeOutfitsPaintsAndGround) {
 }
 
 TEST(TextureLibrary, CheckerAlternatesCells) {
-    TextureData t = make(R"({"name": "c", "size": 8, "layers": [{"pattern": "checker", "colors": ["#ff0000", "#0000ff"], "cells": 2}]})");
+    TextureData t = make(
+        R"({"name": "c", "size": 8, "layers": [{"pattern": "checker", "colors": ["#ff0000", "#0000ff"], "cells": 2}]})");
     EXPECT_EQ(t.pixel(0, 0), 0xff0000ffu);
     EXPECT_EQ(t.pixel(5, 0), 0xffff0000u);
     EXPECT_EQ(t.pixel(5, 5), 0xff0000ffu);
 }
 
 TEST(TextureLibrary, StripesRepeatWithTheirPeriod) {
-    TextureData t = make(R"({"name": "s", "size": [32, 4], "layers": [{"pattern": "stripes", "colors": ["#ffffff", "#000000"], "period": 8, "width": 2}]})");
-    for (int x = 0; x < 32; ++x) EXPECT_EQ(t.pixel(x, 1), (x % 8) < 2 ? 0xffffffffu : 0xff000000u) << x;
+    TextureData t = make(
+        R"({"name": "s", "size": [32, 4], "layers": [{"pattern": "stripes", "colors": ["#ffffff", "#000000"], "period": 8, "width": 2}]})");
+    for (int x = 0; x < 32; ++x)
+        EXPECT_EQ(t.pixel(x, 1), (x % 8) < 2 ? 0xffffffffu : 0xff000000u) << x;
 }
 
 TEST(TextureLibrary, NoiseTilesSeamlessly) {
-    TextureData t = make(R"({"name": "n", "size": 64, "layers": [{"pattern": "noise", "colors": ["#000000", "#ffffff"], "scale": 4}]})");
+    TextureData t = make(
+        R"({"name": "n", "size": 64, "layers": [{"pattern": "noise", "colors": ["#000000", "#ffffff"], "scale": 4}]})");
     // Neighbours across the wrap differ no more than neighbours inside the image.
     auto red = [&](int x, int y) { return int(t.pixel(x, y) & 0xffu); };
     int worstInside = 0, worstWrap = 0;
     for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x + 1 < 64; ++x) worstInside = std::max(worstInside, std::abs(red(x, y) - red(x + 1, y)));
+        for (int x = 0; x + 1 < 64; ++x)
+            worstInside = std::max(worstInside, std::abs(red(x, y) - red(x + 1, y)));
         worstWrap = std::max(worstWrap, std::abs(red(63, y) - red(0, y)));
     }
     EXPECT_LE(worstWrap, worstInside + 2);
     std::set<int> values;
-    for (int x = 0; x < 64; ++x) values.insert(red(x, 10));
+    for (int x = 0; x < 64; ++x)
+        values.insert(red(x, 10));
     EXPECT_GT(values.size(), 8u); // it is noise, not a flat colour
 }
 
@@ -94,15 +101,23 @@ TEST_P(BadTextureTest, IsRejectedAndNothingFromTheFileIsKept) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadTextureTest,
     ::testing::Values(
-        BadTexture{"UnknownPattern", R"({"name": "a", "layers": [{"pattern": "plaid", "color": "#fff"}]})", "plaid"},
-        BadTexture{"TooBig", R"({"name": "a", "size": 5000, "layers": [{"pattern": "solid", "color": "#fff"}]})", "size"},
+        BadTexture{"UnknownPattern", R"({"name": "a", "layers": [{"pattern": "plaid", "color": "#fff"}]})",
+                   "plaid"},
+        BadTexture{"TooBig",
+                   R"({"name": "a", "size": 5000, "layers": [{"pattern": "solid", "color": "#fff"}]})",
+                   "size"},
         BadTexture{"NoColours", R"({"name": "a", "layers": [{"pattern": "checker"}]})", "colour"},
         BadTexture{"NoLayers", R"({"name": "a", "layers": []})", "layers"},
-        BadTexture{"ZeroPeriod", R"({"name": "a", "layers": [{"pattern": "stripes", "color": "#fff", "period": 0}]})", "period"},
+        BadTexture{"ZeroPeriod",
+                   R"({"name": "a", "layers": [{"pattern": "stripes", "color": "#fff", "period": 0}]})",
+                   "period"},
         BadTexture{"Twice", R"({"textures": [{"name": "a", "layers": [{"pattern": "solid", "color": "#fff"}]},
-                                {"name": "a", "layers": [{"pattern": "solid", "color": "#000"}]}]})", "twice"},
-        BadTexture{"SecondBad", R"({"textures": [{"name": "ok", "layers": [{"pattern": "solid", "color": "#fff"}]},
-                                {"name": "b", "layers": [{"pattern": "solid", "color": "red"}]}]})", "texture \"b\""}),
+                                {"name": "a", "layers": [{"pattern": "solid", "color": "#000"}]}]})",
+                   "twice"},
+        BadTexture{"SecondBad",
+                   R"({"textures": [{"name": "ok", "layers": [{"pattern": "solid", "color": "#fff"}]},
+                                {"name": "b", "layers": [{"pattern": "solid", "color": "red"}]}]})",
+                   "texture \"b\""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(TextureLibrary, ReloadKeepsTheIdAndBumpsTheRevision) {
