@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
 #include "engine/Reflection.h"
+#include "engine/Rigidbody.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "player/Reach.h"
@@ -61,6 +62,14 @@ void playerHealthBar::start() {
     if (bike && !heavyBikeTurnsScript) heavyBikeTurnsScript = bike->root()->getComponentByName("heavyBikeTurns");
     if (heavyBikeTurns* h = this->bike(); h && h->player) target = h->player.get();
     else if (bike) target = bike;
+    // The bike names the body whose speed is its speed; else its own.
+    if (heavyBikeTurns* h = this->bike()) {
+        GameObject* carrier = h->parent.get();
+        if (carrier) body_ = carrier->getComponent<Rigidbody>();
+        if (!body_) body_ = h->gameObject()->getComponent<Rigidbody>();
+    } else if (bike) {
+        body_ = bike->root()->getComponent<Rigidbody>();
+    }
     if (GameObject* t = target.get()) {
         const std::string& n = t->name();
         if (n.find("Fat") != std::string::npos) bikeNo = 0;
@@ -102,8 +111,10 @@ void playerHealthBar::update() {
         distance = float(roundEven(levelClearLoc - r->transform().position().z));
         shared.get<PlayerHealthBarShared>().Remainingdistance = distance;
     }
-    // The bike keeps its body's speed here every driven frame.
-    speed = float(roundEven(shared.get<HeavyBikeTurnsShared>().speed_now * kSpeedToKmh));
+    // Without a body (a bike that is not simulated) the drive's own figure stands in.
+    Rigidbody* body = body_.get();
+    float unitsPerSecond = body ? body->speed() : shared.get<HeavyBikeTurnsShared>().speed_now;
+    speed = float(roundEven(unitsPerSecond * kSpeedToKmh));
 
     if (GameObject* frame = barLineGameObject.get()) {
         int view = shared.get<PhycamViewsShared>().counter;

@@ -7,6 +7,7 @@
 
 namespace dl {
 
+class Rigidbody;
 class Slider;
 class Text;
 class heavyBikeTurns;
@@ -52,6 +53,7 @@ public:
 
 private:
     heavyBikeTurns* bike() const;
+    Ref<Rigidbody> body_; // whose speed the bar shows
     int lastShownDistance_ = -1000000;
     int lastShownSpeed_ = -1000000;
 };

@@ -31,11 +31,6 @@ void revivePlayer::start() {
     if (!cameraview) cameraview = bikeRoot()->findChild("cameraPoint");
     if (!cameraview) cameraview = bikeRoot();
     if (!gameOverMode) gameOverMode = engine().findObjectOfType<endlessmodeGraphics>(true);
-    // The offer panel is the revival screen the race manager opens at a death.
-    if (endlessmodeGraphics* m = gameOverMode.get(); m && bundlePanel && m->canvas != bundlePanel.get()) {
-        if (GameObject* old = m->canvas.get()) old->setActive(false);
-        m->canvas = bundlePanel.get();
-    }
 }
 
 void revivePlayer::hideOffer() {

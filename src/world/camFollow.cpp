@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Physics.h"
 #include "engine/Reflection.h"
 
 namespace dl {
@@ -66,7 +67,14 @@ void camFollow::place(float dt, bool snapHeading) {
         offset = Vec3(intendedxPosition, haight, 0.0f);
     }
 
+    // Anything on the blocking layers between the look point and the camera
+    // pulls the camera in front of it.
     camDistance = distance;
+    float reach = std::fabs(distance);
+    RaycastHit hit;
+    if (lineOfSightMask != 0 && reach > 0.0f &&
+        physics::raycast(e, look, back, reach, hit, static_cast<std::uint32_t>(lineOfSightMask)))
+        camDistance = hit.distance;
     transform().setPositionAndRotation(base + offset + back * camDistance, rot);
 }
 

@@ -2,6 +2,7 @@
 // crash, and where the follower puts the camera.
 #include <gtest/gtest.h>
 
+#include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "profile/RaceSharedState.h"
 #include "support/TestEngine.h"
@@ -148,6 +149,38 @@ TEST(CameraViews, TheLimpBodyIsWatchedFromCloseBy) {
     Vec3 cam = rig.camera->transform().position();
     Vec3 look = ragdoll->transform().position() + Vec3(0.0f, 0.25f, 0.0f);
     EXPECT_NEAR(glm::length(cam - look), 0.75f, 1e-3f);
+}
+
+// A wall between the look point and the camera pulls the camera in front of
+// it, but only when the wall's layer is in the follower's mask.
+TEST(CameraViews, AWallOnABlockingLayerPullsTheCameraIn) {
+    struct Case {
+        int wallLayer;
+        int mask;
+        bool pulledIn;
+    };
+    const Case cases[] = {{9, 512, true}, {9, 0, false}, {9, 256, false}, {8, 256 | 512, true}};
+    for (const Case& c : cases) {
+        CameraRig rig;
+        rig.point->transform().setPosition(Vec3(2.85f, 0.0f, -900.0f));
+        rig.apply(2);
+        rig.follow->lineOfSightMask = c.mask;
+        // Across the road 0.5 behind the look point, well inside the 1.1 view distance.
+        GameObject* wall = rig.engine->createObject("wall");
+        wall->setLayer(c.wallLayer);
+        wall->transform().setPosition(Vec3(2.85f, 0.35f, -900.5f));
+        wall->addComponent<BoxCollider>()->size = Vec3(4.0f, 4.0f, 0.1f);
+        test::frames(*rig.engine, 120);
+        SCOPED_TRACE("layer " + std::to_string(c.wallLayer) + " mask " + std::to_string(c.mask));
+        Vec3 cam = rig.camera->transform().position();
+        if (c.pulledIn) {
+            EXPECT_LT(rig.follow->camDistance, 1.0f);
+            EXPECT_GT(cam.z, -900.5f) << "the camera stays on the bike's side of the wall";
+        } else {
+            EXPECT_FLOAT_EQ(rig.follow->camDistance, rig.follow->distance);
+            EXPECT_LT(cam.z, -900.5f);
+        }
+    }
 }
 
 } // namespace
