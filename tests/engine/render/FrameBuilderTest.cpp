@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Billboard.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -12,6 +14,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Reflection.h"
 #include "engine/RenderSettings.h"
+#include "engine/SceneLoader.h"
 #include "engine/ScreenEffects.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/MeshLibrary.h"
@@ -313,6 +316,48 @@ TEST_F(FrameBuilderTest, SteadyFramesDoNotGrowTheLists) {
     EXPECT_EQ(frame.items.capacity(), items);
     EXPECT_EQ(frame.shadows.capacity(), shadows);
     EXPECT_EQ(frame.particles.capacity(), parts);
+}
+
+TEST_F(FrameBuilderTest, ASceneFileSetsUpEveryRenderComponent) {
+    SceneLoader loader(*engine, kAssets);
+    auto r = loader.buildScene(nlohmann::json::parse(R"({"objects": [
+        {"name": "Main Camera", "position": [0, 2, -5], "components": [{"type": "Camera", "fields": {
+            "fieldOfView": 55, "viewport": [0, 0, 1, 0.5], "clearFlags": "depth", "backgroundColor": [0.5, 0.6, 0.7, 1]}},
+            {"type": "ScreenEffects", "fields": {"tint": [1, 0.5, 0, 0.2], "motionBlur": true}}]},
+        {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "fields": {"intensity": 0.9}},
+            {"type": "RenderSettings", "fields": {"fog": true, "fogEnd": 200, "ambientColor": [0.3, 0.3, 0.3, 1]}}]},
+        {"name": "rock", "position": [4, 0, 9], "components": [{"type": "MeshRenderer", "fields": {
+            "mesh": "rock", "texture": "rock", "isStatic": true, "castShadow": true, "uvScale": [2, 2]}}]},
+        {"name": "smoke", "components": [{"type": "ParticleSystem", "fields": {"preset": "smoke", "rateScale": 2}}]},
+        {"name": "flare", "components": [{"type": "LensFlare", "fields": {"brightness": 1.5, "size": 3}}]},
+        {"name": "laser", "components": [{"type": "LineRenderer", "fields": {"positions": [[0, 0, 0], [0, 0, 10]], "width": 0.1}}]}
+    ]})"),
+                               "render.json");
+    ASSERT_EQ(r.error, "");
+    std::vector<GameObject*> roots;
+    engine->commit(r.objects, roots);
+    frames(*engine, 30);
+    build();
+    ASSERT_EQ(frame.cameras.size(), 1u);
+    EXPECT_EQ(frame.cameras[0].fovDegrees, 55.0f);
+    EXPECT_EQ(frame.cameras[0].viewport.h, 0.5f);
+    EXPECT_EQ(frame.cameras[0].clear, ClearMode::DepthOnly);
+    EXPECT_NEAR(frame.light.direction.y, -1.0f, 1e-5f);
+    EXPECT_TRUE(frame.fog.enabled);
+    EXPECT_EQ(frame.fog.end, 200.0f);
+    ASSERT_EQ(frame.items.size(), 1u);
+    EXPECT_EQ(frame.items[0].meshId, meshes.find("rock"));
+    EXPECT_EQ(frame.items[0].material.textureId, textures.find("rock"));
+    EXPECT_EQ(frame.items[0].material.uvScale, Vec2(2, 2));
+    EXPECT_TRUE(frame.items[0].isStatic());
+    EXPECT_EQ(frame.shadows.size(), 1u);
+    EXPECT_GT(frame.particles.size(), 10u); // twice the preset's rate for half a second
+    ASSERT_EQ(frame.billboards.size(), 1u);
+    EXPECT_EQ(frame.billboards[0].size, 3.0f);
+    ASSERT_EQ(frame.lines.size(), 1u);
+    EXPECT_EQ(frame.lines[0].width, 0.1f);
+    EXPECT_TRUE(frame.motionBlur);
+    EXPECT_FLOAT_EQ(frame.tint.w, 0.2f);
 }
 
 TEST(CameraComponent, WorldToScreenPointPutsWhatIsAheadInTheMiddle) {
