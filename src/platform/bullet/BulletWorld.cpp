@@ -315,6 +315,7 @@ void BulletWorld::addStaticObject(PhysicsShape& s) {
     world_->addCollisionObject(&o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
     o.forceActivationState(ISLAND_SLEEPING);
     s.stamp = stampOf(s.gameObject());
+    s.staticIndex = statics_.size();
     statics_.push_back({s.gameObject(), &s});
 }
 
@@ -361,11 +362,12 @@ void BulletWorld::detach(PhysicsShape& s) {
     } else if (s.object) {
         world_->removeCollisionObject(s.object.get());
         s.object.reset();
-        for (auto it = statics_.begin(); it != statics_.end(); ++it)
-            if (it->shape == &s) {
-                statics_.erase(it);
-                break;
-            }
+        std::size_t i = s.staticIndex;
+        if (i + 1 != statics_.size()) {
+            statics_[i] = statics_.back();
+            statics_[i].shape->staticIndex = i;
+        }
+        statics_.pop_back();
     }
 }
 

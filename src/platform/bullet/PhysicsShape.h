@@ -32,6 +32,7 @@ public:
     Ref<Collider> ref;
     std::uint64_t uid = 0;        // creation order: stable contact ordering
     std::size_t index = 0;        // position in the world's live list
+    std::size_t staticIndex = 0;  // and in its list of static colliders, while static
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object; // static or riding trigger; null inside a compound
