@@ -1,27 +1,75 @@
 #!/usr/bin/env bash
 # Rides every level whose goal the race already supports with both bikes and
-# seeds 1..5 under the autopilot, and prints one line per run and a summary.
-# Usage: scripts/autopilot-sweep.sh [path/to/dustline]   (default build/dev/dustline)
+# seeds 1..5 under the autopilot, prints one table row per run and a summary,
+# and exits non-zero when any run does not clear its level.
+#
+# Usage: scripts/autopilot-sweep.sh [path/to/dustline] [-- extra dustline args]
+#   LEVELS="1 2 3" BIKES="heavy" SEEDS="1 2" JOBS=8 scripts/autopilot-sweep.sh
+# The binary defaults to build/dev/dustline; JOBS runs that many races at once.
 set -u
 bin="${1:-build/dev/dustline}"
+[ $# -gt 0 ] && shift
+[ "${1:-}" = "--" ] && shift
+extra=("$@")
+levels="${LEVELS:-1 2 3 4 5 6 9 10 11 12}"
+bikes="${BIKES:-heavy cruiser}"
+seeds="${SEEDS:-1 2 3 4 5}"
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 4)}"
+
+if [ ! -x "$bin" ]; then
+  echo "autopilot-sweep: no executable at $bin" >&2
+  exit 2
+fi
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
+
+run_one() {
+  local level=$1 bike=$2 seed=$3
+  local tag="l${level}-${bike}-${seed}"
+  "$bin" --headless --autopilot --level "$level" --bike "$bike" --seed "$seed" \
+    --profile-dir "$out/profile-$tag" --max-seconds 600 --report "$out/$tag.json" "${extra[@]}" \
+    >"$out/$tag.log" 2>&1
+  echo $? >"$out/$tag.rc"
+}
+
+running=0
+for level in $levels; do
+  for bike in $bikes; do
+    for seed in $seeds; do
+      run_one "$level" "$bike" "$seed" &
+      running=$((running + 1))
+      if [ "$running" -ge "$jobs" ]; then
+        wait -n
+        running=$((running - 1))
+      fi
+    done
+  done
+done
+wait
+
 pass=0
 fail=0
-for level in 1 2 3 4 5 6 9 10 11 12; do
-  for bike in heavy cruiser; do
-    for seed in 1 2 3 4 5; do
-      report="$out/l${level}-${bike}-${seed}.json"
-      "$bin" --headless --autopilot --level "$level" --bike "$bike" --seed "$seed" \
-        --profile-dir "$out/profile-${level}-${bike}-${seed}" --max-seconds 600 --report "$report" >/dev/null 2>&1
-      result="$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); print(r["result"], "distance=%.0f" % (r["distance"] or 0), "hits=%s" % r["hitsTaken"], "revivals=%s" % r["revivals"], "wall=%.2fs" % r["wallSeconds"])' "$report" 2>/dev/null || echo "NoReport")"
-      echo "level $level $bike seed $seed: $result"
-      case "$result" in
+printf '%-5s %-7s %-4s  %-13s %8s %5s %5s %7s %7s %8s\n' level bike seed result distance hits revs game_s wall_s strikes
+for level in $levels; do
+  for bike in $bikes; do
+    for seed in $seeds; do
+      tag="l${level}-${bike}-${seed}"
+      row="$(python3 - "$out/$tag.json" <<'PY' 2>/dev/null
+import json, sys
+r = json.load(open(sys.argv[1]))
+a = r.get("autopilot") or {}
+print("%-13s %8.0f %5d %5d %7.1f %7.2f %8d" % (r["result"], r.get("distance") or 0, r.get("hitsTaken", 0),
+      r.get("revivals", 0), r.get("gameSeconds", 0), r.get("wallSeconds", 0), a.get("strikes", 0)))
+PY
+)"
+      [ -n "$row" ] || row="NoReport (exit $(cat "$out/$tag.rc" 2>/dev/null || echo ?))"
+      printf '%-5s %-7s %-4s  %s\n' "$level" "$bike" "$seed" "$row"
+      case "$row" in
         LevelComplete*) pass=$((pass + 1)) ;;
         *) fail=$((fail + 1)) ;;
       esac
     done
   done
 done
-echo "$pass passed, $fail failed"
+echo "$pass cleared, $fail not cleared"
 [ "$fail" -eq 0 ]
