@@ -31,7 +31,7 @@ void ContactLog::note(const std::string& kind, const Collision& c) {
 
 PhysicsScene::PhysicsScene() : engine_(makeEngine()) {
     EXPECT_NE(engine_->physics(), nullptr) << "the game factory gives every game its physics";
-    counter_ = engine_->createObject("stepCounter")->addComponent<StepCounter>();
+    counter_ = engine_->createObject("stepCounter")->addComponent<PhysicsStepCounter>();
 }
 
 GameObject* PhysicsScene::object(const std::string& name, const Vec3& pos, GameObject* parent) {

@@ -36,7 +36,7 @@ private:
     void note(const std::string& kind, const Collision& c);
 };
 
-class StepCounter : public Component {
+class PhysicsStepCounter : public Component {
 public:
     int steps = 0;
     void fixedUpdate() override { ++steps; }
@@ -63,7 +63,7 @@ public:
 
 private:
     std::unique_ptr<Engine> engine_;
-    StepCounter* counter_;
+    PhysicsStepCounter* counter_;
 };
 
 } // namespace dl::test
