@@ -40,6 +40,8 @@ FrameBuilder::FrameBuilder() {
 void FrameBuilder::setLibraries(MeshLibrary* meshes, const TextureLibrary* textures) {
     meshes_ = meshes;
     textures_ = textures;
+    // Baked models show their textured parts in the textures' colours.
+    if (meshes_) meshes_->setTextures(textures);
 }
 
 void FrameBuilder::build(Engine& engine, RenderFrame& frame) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/AssetJson.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace dl {
 
@@ -203,11 +204,36 @@ std::vector<std::string> MeshLibrary::modelNames() const {
     return out;
 }
 
+void MeshLibrary::setTextures(const TextureLibrary* textures) {
+    if (textures == textures_) return;
+    textures_ = textures;
+    averages_.clear();
+    std::vector<std::string> again = baked_;
+    for (const std::string& name : again)
+        bakeModel(name);
+}
+
+Color MeshLibrary::averageColor(const std::string& texture) {
+    if (!textures_ || texture.empty()) return Color(1.0f);
+    auto it = averages_.find(texture);
+    if (it != averages_.end()) return it->second;
+    Color avg(1.0f);
+    if (const TextureData* t = textures_->texture(textures_->find(texture)); t && !t->rgba.empty()) {
+        double sum[4] = {0, 0, 0, 0};
+        for (std::size_t i = 0; i < t->rgba.size(); ++i)
+            sum[i % 4] += t->rgba[i];
+        double n = double(t->rgba.size() / 4) * 255.0;
+        avg = Color(float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), 1.0f);
+    }
+    averages_.emplace(texture, avg);
+    return avg;
+}
+
 void MeshLibrary::bakePart(const ModelPart& part, const Mat4& parent, MeshData& out) {
     Mat4 m = parent * part.localMatrix();
     if (!part.primitive.empty()) {
         int id = find(part.primitive);
-        if (const MeshData* src = mesh(id)) out.append(*src, m, part.color);
+        if (const MeshData* src = mesh(id)) out.append(*src, m, part.color * averageColor(part.texture));
     }
     for (const ModelPart& c : part.children)
         bakePart(c, m, out);
@@ -219,6 +245,7 @@ int MeshLibrary::bakeModel(std::string_view name) {
     MeshData merged;
     for (const ModelPart& p : def->parts)
         bakePart(p, Mat4(1.0f), merged);
+    if (std::find(baked_.begin(), baked_.end(), def->name) == baked_.end()) baked_.push_back(def->name);
     return add(def->name, std::move(merged));
 }
 

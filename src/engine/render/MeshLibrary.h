@@ -34,9 +34,16 @@ struct ModelDef {
 
 // Hands out integer ids for meshes: the procedural primitives, baked models
 // and anything added by code. Ids stay valid for the library's lifetime.
+class TextureLibrary;
+
 class MeshLibrary {
   public:
     MeshLibrary();
+
+    // Lets baked models take the average colour of their parts' textures, so
+    // a textured body keeps its paint once merged. Models baked before are
+    // baked again.
+    void setTextures(const TextureLibrary* textures);
 
     // Id of a primitive or already-baked mesh of that name; -1 when unknown.
     int find(std::string_view name) const;
@@ -58,8 +65,9 @@ class MeshLibrary {
     const ModelDef* model(std::string_view name) const;
     std::vector<std::string> modelNames() const;
 
-    // Merges a model into one mesh with the part colours as vertex colours
-    // (part textures are dropped); returns its mesh id, -1 for an unknown model.
+    // Merges a model into one mesh with the part colours as vertex colours (a
+    // part's texture becomes its average colour when textures are known);
+    // returns its mesh id, -1 for an unknown model.
     int bakeModel(std::string_view name);
 
   private:
@@ -77,6 +85,11 @@ class MeshLibrary {
     std::unordered_map<std::string, ModelDef, Hash, std::equal_to<>> models_;
 
     void bakePart(const ModelPart& part, const Mat4& parent, MeshData& out);
+    Color averageColor(const std::string& texture);
+
+    const TextureLibrary* textures_ = nullptr;
+    std::unordered_map<std::string, Color, Hash, std::equal_to<>> averages_;
+    std::vector<std::string> baked_;
 };
 
 } // namespace dl

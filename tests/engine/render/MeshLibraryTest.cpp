@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace dl {
 namespace {
@@ -129,6 +130,28 @@ TEST(MeshLibrary, ShippedModelsLoadAndCarryTheNamedParts) {
         ASSERT_GE(id, 0) << name;
         EXPECT_FALSE(lib.mesh(id)->empty()) << name;
     }
+}
+
+TEST(MeshLibrary, BakedTexturedPartsTakeTheTexturesAverageColour) {
+    MeshLibrary lib;
+    ASSERT_TRUE(lib.parseModel(R"({"name": "painted", "parts": [
+        {"name": "body", "primitive": "box", "texture": "paint"},
+        {"name": "tyre", "primitive": "box", "position": [0, 2, 0], "color": "#000000"}]})",
+                               "painted.json"));
+    int id = lib.bakeModel("painted");
+    EXPECT_EQ(lib.mesh(id)->vertices[0].color, packColor(Color(1))); // no textures known yet
+    TextureLibrary textures;
+    ASSERT_TRUE(textures.parse(R"({"name": "paint", "size": 4, "layers": [
+        {"pattern": "checker", "colors": ["#ff0000", "#ff00ff"], "cells": 2}]})",
+                               "paint.json"));
+    auto rev = lib.revision(id);
+    lib.setTextures(&textures);
+    EXPECT_GT(lib.revision(id), rev); // baked again
+    Color body = unpackColor(lib.mesh(id)->vertices[0].color);
+    EXPECT_NEAR(body.x, 1.0f, 0.01f);
+    EXPECT_NEAR(body.y, 0.0f, 0.01f);
+    EXPECT_NEAR(body.z, 0.5f, 0.01f);
+    EXPECT_EQ(lib.mesh(id)->vertices.back().color, packColor(Color(0, 0, 0, 1)));
 }
 
 TEST(MeshLibrary, MissingFolderIsAnError) {
