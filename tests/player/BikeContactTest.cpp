@@ -226,3 +226,48 @@ TEST(BikeContacts, PhysicsReportsTheRampStartTrigger) {
 
 } // namespace
 } // namespace dl::test
+
+namespace dl::test {
+namespace {
+
+// The two forward rays: attackers in the way and the front of a ramp.
+TEST(BikeRays, AnAttackerAheadIsAFatalContactAndShrinks) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    rig.bikeState().startRace = false; // hold the bike on its spot
+    rig.frames(30);
+    const Vec3 at = rig.bike()->transform().position();
+    GameObject* g = rig.engine().createObject("gangster");
+    g->setTag("gangsterAttack");
+    g->setLayer(11);
+    g->transform().setPosition(at + Vec3(0.0f, 0.5f, 1.55f)); // within the ray, clear of the bike
+    auto* capsule = g->addComponent<CapsuleCollider>();
+    capsule->setRadius(0.3f);
+    rig.frames(2);
+    EXPECT_TRUE(rig.flags().isdead);
+    EXPECT_FLOAT_EQ(capsule->radius, 0.4f);
+}
+
+TEST(BikeRays, TheFrontOfARampStartsTheFlightOnlyOnTheRampLayers) {
+    for (int layer : {11, 0}) {
+        BikeRig rig;
+        ASSERT_EQ(rig.error(), "");
+        rig.startRace();
+        rig.bikeState().startRace = false;
+        rig.frames(30);
+        const Vec3 at = rig.bike()->transform().position();
+        GameObject* ramp = rig.engine().createObject("desertRamp 3");
+        ramp->transform().setPosition(at + Vec3(0.0f, 0.0f, 2.0f));
+        GameObject* face = rig.engine().createObject("face", ramp);
+        face->setLayer(layer);
+        face->transform().setPosition(at + Vec3(0.0f, 0.2f, 0.65f + 1.0f));
+        face->addComponent<BoxCollider>()->setSize(Vec3(2.0f, 0.6f, 2.0f));
+        rig.frames(2);
+        EXPECT_EQ(rig.motion().flyoverStart, layer == 11) << "layer " << layer;
+        EXPECT_EQ(rig.motion().rampOnce, layer != 11);
+    }
+}
+
+} // namespace
+} // namespace dl::test
