@@ -11,7 +11,12 @@
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Random.h"
+#include "engine/render/FrameBuilder.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextureLibrary.h"
@@ -235,6 +240,52 @@ void BM_StartupToFirstRaceFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupToFirstRaceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Filling the frame from a live scene: 2,500 static parts, 30 moving models
+// of 15 parts, four smoke effects. Needs no display.
+void BM_FrameBuilder(benchmark::State& state) {
+    EngineConfig cfg;
+    cfg.assetsDir = kAssets;
+    Engine engine(cfg, std::make_unique<FixedClock>());
+    MeshLibrary meshes;
+    TextureLibrary textures;
+    meshes.loadModels(kAssets + "/models");
+    textures.loadDirectory(kAssets + "/textures");
+    engine.createObject("Main Camera")->addComponent<Camera>();
+    Random rng(5);
+    for (int i = 0; i < 2500; ++i) {
+        GameObject* o = engine.createObject("prop");
+        o->transform().setLocalPosition(Vec3(rng.range(-60.0f, 60.0f), 0, rng.range(0.0f, 300.0f)));
+        auto* mr = o->addComponent<MeshRenderer>();
+        mr->setMesh(i % 2 ? "cylinder" : "box");
+        mr->isStatic = true;
+    }
+    for (int i = 0; i < 30; ++i) {
+        GameObject* bike = engine.createObject("bike");
+        for (int k = 0; k < 15; ++k) {
+            GameObject* part = engine.createObject("part", bike);
+            part->transform().setLocalPosition(Vec3(0, 0.1f * float(k), 0));
+            auto* mr = part->addComponent<MeshRenderer>();
+            mr->setTexture("heavyyellow");
+            mr->castShadow = k == 0;
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        engine.createObject("smoke")->addComponent<ParticleSystem>();
+    for (int i = 0; i < 120; ++i)
+        engine.frame();
+    FrameBuilder builder;
+    builder.setLibraries(&meshes, &textures);
+    RenderFrame frame;
+    for (auto _ : state) {
+        frame.clear();
+        builder.build(engine, frame);
+        benchmark::DoNotOptimize(frame.items.data());
+    }
+    state.counters["items"] = double(frame.items.size());
+    state.counters["particles"] = double(frame.particles.size());
+}
+BENCHMARK(BM_FrameBuilder)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace dl
