@@ -99,7 +99,8 @@ SceneLoader::Result SceneLoader::buildSceneFile(const std::string& path) {
         // Parse again with exceptions to get the position of the fault.
         Result r;
         try {
-            (void)Json::parse(text);
+            Json again = Json::parse(text);
+            (void)again;
         } catch (const std::exception& e) {
             r.error = path + ": not valid JSON: " + e.what();
         }
