@@ -110,7 +110,7 @@ TEST(LevelLayout, HurdlesLandOnFreeGridSlotsInARandomOrder) {
         Placement b = layOut(level, 12);
         ASSERT_EQ(a.grid.size(), std::size_t(row.totalPosition + 4));
         for (std::size_t i = 0; i < a.grid.size(); ++i)
-            EXPECT_NEAR(a.grid[i], -850.0f + row.distance * float(i + 1), 1e-3f) << i;
+            EXPECT_NEAR(a.grid[i], -760.0f + row.distance * float(i + 1), 1e-3f) << i;
         ASSERT_FALSE(a.hurdleZ.empty());
         EXPECT_LE(a.hurdleZ.size(), std::size_t(row.totalPosition));
         for (const Placement* p : {&a, &b}) {

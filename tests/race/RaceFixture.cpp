@@ -5,6 +5,7 @@
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
 #include "engine/Preferences.h"
+#include "engine/Rigidbody.h"
 #include "engine/SceneManager.h"
 #include "engine/SharedState.h"
 #include "engine/UiSystem.h"
@@ -93,7 +94,17 @@ void Race::startRacing() {
 void Race::moveBikeTo(float z) {
     GameObject& b = bike();
     Vec3 p = b.transform().position();
+    if (auto* body = b.getComponent<Rigidbody>()) {
+        body->setKinematic(true);
+        body->setVelocity(Vec3(0.0f));
+    }
     b.transform().setPosition(Vec3(p.x, p.y, z));
+}
+
+void Race::gameSeconds(float s, float limit) {
+    const double until = engine_->time().time + double(s);
+    const double stop = engine_->time().unscaledTime + double(limit);
+    while (engine_->time().time + 1e-9 < until && engine_->time().unscaledTime < stop) engine_->frame();
 }
 
 const std::string& Race::gameMode() { return shared().get<EndlessmodeGraphicsShared>().gameMode; }

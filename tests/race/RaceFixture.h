@@ -45,8 +45,12 @@ public:
     void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
     // As the rider start routine and the opening fly-by leave things.
     void startRacing();
-    // Puts the bike (and so the rider) at z.
+    // Puts the bike (and so the rider) at z and holds it there: the body
+    // becomes kinematic so the drive does not carry it on.
     void moveBikeTo(float z);
+    // Runs frames until `s` seconds of scaled game time have passed (slow
+    // motion stretches them); gives up after `limit` unscaled seconds.
+    void gameSeconds(float s, float limit = 30.0f);
     const std::string& gameMode();
     RiderShared& rider();
 

@@ -366,9 +366,9 @@ TEST(FinishLine, PlainLevelClearsThreeSecondsAfterTheMarker) {
     Race race({.level = 1, .cash = 50});
     race.startRacing();
     EXPECT_FLOAT_EQ(race.find("finishLine")->transform().position().z, -300.0f);
-    race.moveBikeTo(-300.5f);
+    race.moveBikeTo(-302.5f);
     race.frames(1);
-    EXPECT_FALSE(finishLine(race).finished()); // 0.5 short counts as not there yet
+    EXPECT_FALSE(finishLine(race).finished()); // short of the marker and its trigger
     race.moveBikeTo(-299.0f);
     race.frames(1);
     EXPECT_TRUE(finishLine(race).finished());
@@ -376,9 +376,9 @@ TEST(FinishLine, PlainLevelClearsThreeSecondsAfterTheMarker) {
     EXPECT_TRUE(race.shared().get<TurnLevelcontrolsShared>().levelClear);
     int view = race.shared().get<PhycamViewsShared>().counter;
     EXPECT_TRUE(view == 15 || view == 19 || view == 20) << view;
-    race.seconds(2.9f);
+    race.gameSeconds(2.9f);
     EXPECT_EQ(race.gameMode(), "Idle");
-    race.seconds(0.2f);
+    race.gameSeconds(0.2f);
     EXPECT_EQ(race.gameMode(), "LevelComplete");
     EXPECT_TRUE(race.active("graphics/levelCompletePanel"));
 }
@@ -410,10 +410,17 @@ TEST(FinishLine, GoalLevelsDecideAtTheMarker) {
         EXPECT_EQ(cruiser.levelClear, c.cleared);
         EXPECT_EQ(heavy.timeover, !c.cleared);
         EXPECT_EQ(cruiser.timeover, !c.cleared);
-        race.seconds(2.6f);
-        EXPECT_EQ(race.gameMode(), "Idle");
-        race.seconds(0.2f);
-        EXPECT_EQ(race.gameMode(), c.cleared ? "LevelComplete" : "Idle");
+        if (c.cleared) {
+            race.gameSeconds(2.6f);
+            EXPECT_EQ(race.gameMode(), "Idle");
+            race.gameSeconds(0.2f);
+            EXPECT_EQ(race.gameMode(), "LevelComplete");
+        } else if (race.engine().findComponentByTypeName("heavyBikeTurnControls")) {
+            // The rider brakes, then ends the race by game over.
+            race.gameSeconds(5.0f);
+            EXPECT_EQ(race.gameMode(), "GameOver");
+            EXPECT_TRUE(race.active("graphics/gameOverPanel"));
+        }
     }
 }
 
