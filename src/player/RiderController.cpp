@@ -363,7 +363,8 @@ void RiderController::cameraRule() {
     PhycamViewsShared& views = engine().shared().get<PhycamViewsShared>();
     if (views.counter == 11 || views.counter == 12) {
         views.counter = PhycamViewsShared::kChaseView;
-        if (Component* cam = mainCamera.get()) cam->call("changeCamView");
+        Component* cam = mainCamera ? mainCamera.get() : views.instance.get();
+        if (cam) cam->call("changeCamView");
     }
 }
 

@@ -425,8 +425,11 @@ void heavyBikeTurns::switchOff(Collider* c) {
 void heavyBikeTurns::setSteeringFlight(bool on) { setBoolField(steering_.get(), "flyoverStart", on); }
 
 void heavyBikeTurns::changeCamView(int view) {
-    engine().shared().get<PhycamViewsShared>().counter = view;
-    if (Component* cam = mainCamera.get()) cam->call("changeCamView");
+    PhycamViewsShared& views = engine().shared().get<PhycamViewsShared>();
+    views.counter = view;
+    // A scene that leaves the camera unset gets the view manager that registered itself.
+    Component* cam = mainCamera ? mainCamera.get() : views.instance.get();
+    if (cam) cam->call("changeCamView");
 }
 
 void heavyBikeTurns::setShadows(bool shown) {

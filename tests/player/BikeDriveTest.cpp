@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Reflection.h"
 #include "engine/Rigidbody.h"
 #include "engine/WheelCollider.h"
 #include "player/BikeRig.h"
@@ -11,6 +13,15 @@
 
 namespace dl::test {
 namespace {
+
+// Stands in for the race camera's view manager.
+class viewProbe : public Component {
+public:
+    std::vector<int> views;
+    void changeCamView() { views.push_back(engine().shared().get<PhycamViewsShared>().counter); }
+};
+
+DL_COMPONENT(viewProbe) { b.op("changeCamView", &viewProbe::changeCamView); }
 
 float torque(BikeRig& rig) { return rig.motion().wheel_r->motorTorque; }
 float speed(BikeRig& rig) { return rig.bike()->getComponent<Rigidbody>()->speed(); }
@@ -111,6 +122,20 @@ TEST(BikeDrive, ARampFlightSlowsTimeForItsLengthThenLands) {
     EXPECT_TRUE(rig.motion().Ramponce);
     EXPECT_TRUE(rig.motion().rampOnce);
     EXPECT_TRUE(rig.motion().heavyBike_shadow->activeSelf());
+}
+
+TEST(BikeDrive, AFlightAsksTheRegisteredViewManagerForItsViews) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    auto* probe = rig.engine().createObject("Main Camera")->addComponent<viewProbe>();
+    rig.engine().shared().get<PhycamViewsShared>().instance = probe;
+    rig.startRace();
+    rig.motion().RampStarted();
+    rig.gameSeconds(1.2);
+    ASSERT_EQ(probe->views.size(), 2u);
+    const int takeOffViews[3] = {17, 18, 25};
+    EXPECT_EQ(probe->views[0], takeOffViews[rig.motion().index % 3]);
+    EXPECT_EQ(probe->views[1], 2);
 }
 
 TEST(BikeDrive, APendingLandingWaitsForBothWheels) {
