@@ -145,7 +145,7 @@ struct Window {
         WindowOptions o;
         o.title = "dustline bench";
         if (!window.open(o)) {
-            state.SkipWithError(("no display: " + window.error()).c_str());
+            state.SkipWithError(window.error().c_str());
             return false;
         }
         renderer = std::make_unique<GlRenderer>();
@@ -214,7 +214,7 @@ void BM_StartupBareWindow(benchmark::State& state) {
     for (auto _ : state) {
         SdlWindow win;
         if (!win.open()) {
-            state.SkipWithError(("no display: " + win.error()).c_str());
+            state.SkipWithError(win.error().c_str());
             break;
         }
         glClear(GL_COLOR_BUFFER_BIT);

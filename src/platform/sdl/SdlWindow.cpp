@@ -15,23 +15,38 @@ bool SdlWindow::open(const WindowOptions& o) {
     close();
     error_.clear();
     quit_ = false;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error_ = std::string("no display: ") + SDL_GetError();
-            return false;
-        }
-        sdlInitHere_ = true;
-    }
     // Without a display SDL quietly falls back to drawing off screen, and the
     // player would get a game nobody can see. Only an explicit SDL_VIDEODRIVER
     // may ask for that.
-    const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-        !(asked && *asked)) {
-        error_ = "no display: SDL found no X11 or Wayland display to open a window on";
-        close();
-        return false;
+    const bool forced = asked && *asked;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
+    for (int attempt = 0;; ++attempt) {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                error_ = std::string("no display: ") + SDL_GetError();
+                return false;
+            }
+            sdlInitHere_ = true;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool invisible =
+            driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        if (!invisible || forced) break;
+        // A busy X server turns new clients away for a moment (its queue of
+        // connections is full); that is worth a few more tries.
+        if (!displayNamed || !sdlInitHere_ || attempt >= 20) {
+            error_ = displayNamed
+                         ? std::string("no display: cannot connect to ") + (x11 && *x11 ? x11 : wayland)
+                         : "no display: SDL found no X11 or Wayland display to open a window on";
+            close();
+            return false;
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdlInitHere_ = false;
+        SDL_Delay(25);
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
