@@ -4,6 +4,7 @@
 #include "engine/Animation.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
+#include "engine/MeshRenderer.h"
 #include "platform/headless/RecordingAudio.h"
 #include "player/BikeRig.h"
 #include "player/heavyBikeTurnControls.h"
@@ -75,8 +76,29 @@ TEST_P(BikeKinds, DressInTheGarageChoices) {
                  }});
     ASSERT_EQ(rig.error(), "");
     rig.frames(1);
+    const bool heavy = GetParam() == 1;
     EXPECT_EQ(rig.rider().biker, "shirt4");
-    EXPECT_EQ(rig.rider().bike, GetParam() == 1 ? "heavyblue" : "harleyblue");
+    EXPECT_EQ(rig.rider().bike, heavy ? "heavyblue" : "harleyblue");
+    GameObject* model = rig.rider().gameObject();
+    GameObject* torso = model->findChild("Bip01/Bip01 Pelvis/Bip01 Spine/torsoMesh");
+    ASSERT_TRUE(torso);
+    EXPECT_EQ(torso->getComponent<MeshRenderer>()->texture(), "shirt4");
+    GameObject* tank = model->findChild(heavy ? "bike_crb/paint/bike_crb" : "bike_body/paint/bike_body");
+    ASSERT_TRUE(tank);
+    EXPECT_EQ(tank->getComponent<MeshRenderer>()->texture(), heavy ? "heavyblue" : "harleyblue");
+}
+
+TEST_P(BikeKinds, KeepTheSceneLooksForChoicesOutsideTheLists) {
+    BikeRig rig({.bikeCount = GetParam(), .profile = [](Preferences& p) {
+                     p.setString(key::shirtColor, "shirt11");
+                     p.setString(key::bikeColor, "green");
+                 }});
+    ASSERT_EQ(rig.error(), "");
+    rig.frames(1);
+    GameObject* model = rig.rider().gameObject();
+    EXPECT_EQ(model->findChild("Bip01/Bip01 Pelvis/Bip01 Spine/torsoMesh")->getComponent<MeshRenderer>()->texture(), "shirt1");
+    GameObject* tank = model->findChild(GetParam() == 1 ? "bike_crb/paint/bike_crb" : "bike_body/paint/bike_body");
+    EXPECT_EQ(tank->getComponent<MeshRenderer>()->texture(), GetParam() == 1 ? "heavyyellow" : "harleyyellow");
 }
 
 TEST_P(BikeKinds, SoundOffSilencesEngineAndStrikesAcrossRevival) {
