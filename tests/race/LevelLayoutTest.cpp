@@ -172,7 +172,7 @@ TEST(LevelLayout, RampsTakeTwoFixedSlotsAndRandomOthers) {
     for (int run = 0; run < 2; ++run) {
         Race race({.level = 3, .seed = std::uint64_t(40 + run)});
         race.frames(1);
-        EXPECT_TRUE(race.active("ramps"));
+        EXPECT_TRUE(race.active("Ramps"));
         auto* ramps = race.find("rampLayout")->getComponent<rampManagment>();
         // Slots: start + 300 .. + 4800 in steps of 300, then + 5050 .. + 7050 in steps of 250.
         // zPosition ends on the last slot; the scene set it 7050 before that.
