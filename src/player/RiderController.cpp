@@ -276,6 +276,18 @@ void RiderController::setEngineSound(const Ref<GameObject>& o, bool on) {
     if (on && !src->isPlaying()) src->play();
 }
 
+// A sound that needs the rider's own audio plays only while that is enabled;
+// the others play on the bike's source whatever the rider's audio is doing.
+// Either way the profile's sound switch is obeyed.
+void RiderController::playSound(const std::string& clip, bool needsOwnAudio) {
+    if (needsOwnAudio) {
+        if (audio_ && audio_->enabled()) audio_->playOneShot(clip);
+        return;
+    }
+    if (soundOff_) return;
+    if (AudioSource* bikeAudio = bikeRoot()->getComponent<AudioSource>()) bikeAudio->playOneShot(clip);
+}
+
 void RiderController::setOwnAudio(bool on) {
     if (!audio_) return;
     audio_->setEnabled(on && !soundOff_);
@@ -544,10 +556,8 @@ void RiderController::startStrike(bool isPunch) {
     heavyBikeTurns* b = bikeMotion();
     if (b && (b->flyoverStart || b->isJumping)) return;
     isAttacking = true;
-    if (audio_ && (!kind_->strikeSoundsNeedAudio || audio_->enabled())) {
-        audio_->playOneShot(isPunch && kind_->separatePunchSound ? punchSound : kickSound);
-        audio_->playOneShot(grunt);
-    }
+    playSound(isPunch && kind_->separatePunchSound ? punchSound : kickSound, kind_->strikeSoundsNeedAudio);
+    playSound(grunt, kind_->strikeSoundsNeedAudio);
     playOnce(isPunch ? punch : kick);
     if (isPunch)
         invoke("punchOn", kind_->punchLength);
@@ -684,11 +694,10 @@ void RiderController::hitCounted(int n) {
 void RiderController::wobble(bool opponentHit) {
     unstability = true;
     if (audioplayOnce) {
-        const bool audible = audio_ && audio_->enabled();
-        if (audible) {
-            audio_->playOneShot(opponentHit ? hitSound : hurdleHit);
-            audio_->playOneShot(hitgrunt);
-        }
+        // Obstacle hurt sounds need the rider's own audio; opponent blows follow the kind.
+        const bool needsAudio = !opponentHit || kind_->hurtSoundsNeedAudio;
+        playSound(opponentHit ? hitSound : hurdleHit, needsAudio);
+        playSound(hitgrunt, needsAudio);
         audioplayOnce = false;
         if (!opponentHit && !kind_->collidingAlwaysSlows) invoke("setTime", kSetTimeDelay);
     }
@@ -797,7 +806,7 @@ void RiderController::playerDeath() {
     if (!collideOnce) return;
     Engine& e = engine();
     if (audioplayOnce) {
-        if (audio_ && (!kind_->hurtSoundsNeedAudio || audio_->enabled())) audio_->playOneShot(deathSound);
+        playSound(deathSound, kind_->hurtSoundsNeedAudio);
         audioplayOnce = false;
     }
     if (kind_->ragdollSlowsAtStart) {
@@ -856,9 +865,7 @@ void RiderController::playerSurvivalDeath() {
     Engine& e = engine();
     GameObject* root = bikeRoot();
     if (audioplayOnce) {
-        // Every effect obeys the profile's sound switch, this one included.
-        if (!soundOff_)
-            if (AudioSource* bikeAudio = root->getComponent<AudioSource>()) bikeAudio->playOneShot(deathSound);
+        playSound(deathSound, false);
         audioplayOnce = false;
     }
     if (kind_->survivalSlowsFirst) {

@@ -139,6 +139,7 @@ private:
     void setRaceSoundPitch(float pitch);
     void setFlames(bool shown);
     void setOwnAudio(bool on);
+    void playSound(const std::string& clip, bool needsOwnAudio);
     void playOnce(const std::string& clip);
     void playClip(const std::string& clip);
     float clipLength(const std::string& clip) const;

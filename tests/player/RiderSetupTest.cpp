@@ -139,6 +139,22 @@ TEST_P(BikeKinds, WithSoundTheEngineRunsAndStrikesAreHeard) {
     EXPECT_EQ(audio->countPlays("grunt"), 1);
 }
 
+// Before the rider's own audio is switched on, only the sounds that do not
+// need it are heard: the heavy rider's blows from opponents, never obstacle hurts.
+TEST_P(BikeKinds, HurtSoundsFollowTheRidersOwnAudioAsTheKindSays) {
+    BikeRig rig({.bikeCount = GetParam()});
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    auto* audio = dynamic_cast<RecordingAudio*>(rig.engine().audio());
+    ASSERT_TRUE(audio);
+    ASSERT_FALSE(rig.rider().gameObject()->getComponent<AudioSource>()->enabled());
+    rig.rider().CrashPlayer();
+    EXPECT_EQ(audio->countPlays("hit"), GetParam() == 1 ? 1 : 0);
+    rig.rider().unstablebike();
+    rig.rider().colliding();
+    EXPECT_EQ(audio->countPlays("hurt"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, BikeKinds, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& i) { return i.param == 1 ? "heavy" : "cruiser"; });
 
