@@ -315,7 +315,12 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     setSceneUniforms(frame, pass);
     // Moving things are mostly near the camera: drawn first, they hide the most.
     drawGroups(false);
+    // A software rasteriser starts drawing only what has been flushed: handing
+    // over the big opaque passes early lets its threads draw them while this
+    // thread prepares the rest of the frame.
+    glFlush();
     drawStatic(pass, false);
+    glFlush();
 
     effects_.build(frame, pass);
     glDepthMask(GL_FALSE);
