@@ -2,6 +2,7 @@
 // runner exactly as `dustline --headless --script` plays them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -35,6 +36,22 @@ TEST(RaceScenario, ScriptsPassHeadless) {
         EXPECT_TRUE(report["failures"].empty()) << report["failures"].dump(1);
         EXPECT_EQ(report["scene"], "desert");
     }
+}
+
+TEST(RaceScenario, GameOverStoresTheWalletPlusTheDistanceReward) {
+    test::TempDir dir;
+    RunOptions o;
+    o.level = 9;
+    o.script = std::string(DUSTLINE_SOURCE_DIR) + "/tests/scenarios/race_game_over_and_menu.json";
+    o.profileDir = (dir / "profile").string();
+    o.report = (dir / "report.json").string();
+    ASSERT_EQ(runHeadless(o), 0);
+    std::ifstream in(o.report);
+    auto report = nlohmann::json::parse(in);
+    const auto& dump = report["dumps"]["gameOver"]["values"];
+    const double z = dump["#Player.position.z"].get<double>();
+    const int reward = int(std::nearbyint((z + 900.0) / 2.0));
+    EXPECT_EQ(dump["profile.cash"].get<int>(), 2500 + reward);
 }
 
 } // namespace
