@@ -1,7 +1,9 @@
-// The opening fly-by over consecutive races of one game, the revival
-// countdown on real time, revival in place with a helmet, and the reload
-// when no helmet is left.
+// The opening fly-by over consecutive races of one game, the health bar
+// during the race, the revival countdown on real time, revival in place with
+// a helmet, and the reload when no helmet is left.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
@@ -9,12 +11,17 @@
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Preferences.h"
+#include "engine/Rigidbody.h"
 #include "engine/SceneManager.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "player/playerHealthBar.h"
 #include "player/revivePlayer.h"
 #include "player/startAnimation.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "support/TestEngine.h"
+#include "world/camFollow.h"
 
 namespace dl {
 namespace {
@@ -66,12 +73,41 @@ TEST(RaceStart, ControlsComeBackWhenTheFlyByEnds) {
     ASSERT_TRUE(cam && chase);
     EXPECT_FALSE(chase->activeSelf());
     EXPECT_FALSE(e->findPath("HUD/healthBar")->activeSelf());
-    test::frames(*e, int(startAnimation::kLength * 60.0f) + 2);
+    // Game time, not frames: a ramp under the fly-by slows the clock it runs on.
+    const double started = e->time().time;
+    for (int f = 0; f < 60 * 40 && !e->shared().get<TiltControlShared>().startTiltAfterCam; ++f) e->frame();
     EXPECT_TRUE(e->shared().get<TiltControlShared>().startTiltAfterCam);
+    EXPECT_NEAR(e->time().time - started, startAnimation::kLength, 0.1);
     EXPECT_FALSE(cam->activeSelf());
     EXPECT_TRUE(chase->activeSelf());
     EXPECT_TRUE(e->findPath("HUD/healthBar")->activeSelf());
-    EXPECT_NEAR(chase->transform().eulerAngles().x, startAnimation::kChaseTilt, 0.5f);
+    // From here the follower holds the tilt of whatever view is on (a ramp's, if one is under the bike).
+    EXPECT_NEAR(chase->transform().eulerAngles().x, chase->getComponent<camFollow>()->Angle, 0.5f);
+}
+
+// The HUD reads the bike's body: its speed in Km/h (units per second x 7.5)
+// and the distance still to ride to the level's finish, which it placed.
+TEST(HealthBar, ShowsTheBodySpeedAndTheDistanceToTheFinish) {
+    auto e = raceGame(2);
+    test::frames(*e, 60 * 10); // past the fly-by, at cruising speed
+    GameObject* hud = e->findPath("HUD/healthBar");
+    ASSERT_TRUE(hud && hud->activeSelf());
+    auto* bar = hud->getComponent<playerHealthBar>();
+    GameObject* bike = e->findWithTag("Player")->root();
+    auto* body = bike->getComponent<Rigidbody>();
+    ASSERT_TRUE(bar && body);
+
+    EXPECT_FLOAT_EQ(bar->levelClearLoc, -250.0f);
+    EXPECT_NEAR(e->findPath("finishLine")->transform().position().z, -250.0f, 1e-3f);
+    EXPECT_GT(body->speed(), 5.0f) << "the bike rides";
+    EXPECT_FLOAT_EQ(bar->speed, std::nearbyint(body->speed() * playerHealthBar::kSpeedToKmh));
+    float riderZ = bar->target->transform().position().z;
+    EXPECT_FLOAT_EQ(bar->distance, std::nearbyint(-250.0f - riderZ));
+    EXPECT_FLOAT_EQ(bar->healthSlider->value, 3.0f);
+
+    bar->UpdateDistance();
+    EXPECT_EQ(bar->distanceText->text, std::to_string(int(bar->distance)) + " m");
+    EXPECT_EQ(bar->speedText->text, std::to_string(int(bar->speed)) + "Km/h");
 }
 
 TEST(Revival, CountdownRunsOnRealTimeWhateverTheTimeScale) {

@@ -5,7 +5,10 @@
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
 #include "engine/Engine.h"
+#include "engine/Preferences.h"
 #include "engine/SceneManager.h"
+#include "player/playerHealthBar.h"
+#include "profile/ProfileKeys.h"
 
 namespace dl {
 namespace {
@@ -29,8 +32,7 @@ TEST_P(AutopilotRace, ClearsTheLevel) {
     prepareRace(*e, run.level, run.bike);
     ASSERT_EQ(e->scenes().loadSceneNow("desert"), "");
     GameObject* bike = e->findWithTag("Player");
-    if (!bike || !bike->root()->getComponentByName("heavyBikeTurns"))
-        GTEST_SKIP() << "the race scene's bike is not driven yet";
+    ASSERT_TRUE(bike && bike->root()->getComponentByName("heavyBikeTurns")) << "the race scene has a driven bike";
 
     Autopilot pilot;
     e->beforeFrame = [&pilot](Engine& en) { pilot.frame(en); };
@@ -44,7 +46,9 @@ TEST_P(AutopilotRace, ClearsTheLevel) {
     }
     EXPECT_EQ(result, "LevelComplete") << "level " << run.level << " bike " << run.bike << " seed " << run.seed
                                        << ": " << watch.report().dump();
-    EXPECT_GT(pilot.stats().steerFrames, 0);
+    EXPECT_GT(pilot.stats().steerFrames, 0) << "it steered through the hold buttons";
+    // It rode the whole way: the report's distance reaches the level's finish.
+    EXPECT_GE(watch.report()["distance"].get<float>(), playerHealthBar::finishZ(run.level) + 900.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutopilotRace,
@@ -53,6 +57,38 @@ INSTANTIATE_TEST_SUITE_P(Levels, AutopilotRace,
                              return "level" + std::to_string(info.param.level) +
                                     (info.param.bike == 2 ? "Cruiser" : "Heavy") + "Seed" + std::to_string(info.param.seed);
                          });
+
+// Thrown off mid-race, it takes the revival screen's helmet and rides on to the finish.
+TEST(AutopilotRevival, UsesAHelmetAfterACrashAndStillClears) {
+    GameSetup setup;
+    setup.memoryProfile = true;
+    setup.seed = 4;
+    std::string err;
+    auto e = createGame(setup, err);
+    ASSERT_TRUE(e) << err;
+    prepareRace(*e, 3, 1);
+    ASSERT_EQ(e->scenes().loadSceneNow("desert"), "");
+    Autopilot pilot;
+    e->beforeFrame = [&pilot](Engine& en) { pilot.frame(en); };
+    RaceWatch watch(*e);
+    bool crashed = false;
+    std::string result;
+    for (int f = 0; f < 60 * 300 && result.empty(); ++f) {
+        if (!crashed && e->time().time > 12.0) {
+            Component* rider = e->findComponentByTypeName("heavyBikeTurnControls");
+            ASSERT_TRUE(rider);
+            rider->call("carCrash");
+            crashed = true;
+        }
+        e->frame();
+        watch.observe();
+        result = watch.result();
+    }
+    EXPECT_EQ(result, "LevelComplete") << watch.report().dump();
+    EXPECT_EQ(watch.revivals(), 1);
+    EXPECT_EQ(pilot.stats().helmetsUsed, 1);
+    EXPECT_EQ(e->prefs().getInt(key::helmetUsed), 1);
+}
 
 } // namespace
 } // namespace dl
