@@ -8,7 +8,7 @@ deps:
 
 release: deps
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target dustline
 
 run: release
 	./build/release/dustline $(ARGS)
@@ -20,7 +20,8 @@ build: deps
 test: build
 	ctest --preset dev -j $(JOBS)
 
-bench: release
+bench: deps
+	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target dustline_bench
 	./build/release/dustline_bench $(BENCH_ARGS)
 
