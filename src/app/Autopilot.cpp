@@ -10,6 +10,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/UiSystem.h"
+#include "player/heavyBikeTurns.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 
@@ -63,21 +64,21 @@ void Autopilot::scan(Engine& engine) {
         engine.findAllWithTag(tag, found);
         for (GameObject* o : found) hazards_.push_back({o, halfWidthOf(o)});
     }
-    for (GameObject* root : engine.roots()) collectRampsAndRiders(root, 0);
+    // A ramp is known by the trigger in front of it, which sits on the ramp's line.
+    found.clear();
+    engine.findAllWithTag("rampStart", found);
+    for (GameObject* o : found) ramps_.push_back(o);
+    for (GameObject* root : engine.roots()) collectRiders(root, 0);
 }
 
-void Autopilot::collectRampsAndRiders(GameObject* o, int depth) {
+void Autopilot::collectRiders(GameObject* o, int depth) {
     if (!o->activeInHierarchy()) return;
-    if (o->name().find("Ramp") != std::string::npos && depth <= 2) {
-        ramps_.push_back(o);
-        return;
-    }
     if (namesRider(o->name())) {
         riders_.push_back(o);
         return;
     }
     if (depth < 2)
-        for (GameObject* c : o->children()) collectRampsAndRiders(c, depth + 1);
+        for (GameObject* c : o->children()) collectRiders(c, depth + 1);
 }
 
 float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
@@ -208,6 +209,10 @@ void Autopilot::frame(Engine& engine) {
     GameObject* tagged = engine.findWithTag("Player");
     if (!tagged) return releaseSteering(engine);
     GameObject* bike = tagged->root();
+    if (auto* motion = static_cast<heavyBikeTurns*>(bike->getComponentByName("heavyBikeTurns"))) {
+        if (motion->flyoverStart && !flying_) ++stats_.rampFlights;
+        flying_ = motion->flyoverStart;
+    }
     SharedState& shared = engine.shared();
     const std::string& mode = shared.get<EndlessmodeGraphicsShared>().gameMode;
     if (mode == game_mode::Revival) return revival(engine);

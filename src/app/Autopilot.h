@@ -19,6 +19,7 @@ public:
         int steerFrames = 0;
         int strikes = 0;
         int helmetsUsed = 0;
+        int rampFlights = 0;
     };
 
     // Call once per frame before the frame runs (Engine::beforeFrame).
@@ -35,7 +36,7 @@ private:
         float halfWidth;
     };
     void scan(Engine& engine);
-    void collectRampsAndRiders(GameObject* o, int depth);
+    void collectRiders(GameObject* o, int depth);
     void steerTo(Engine& engine, float bikeX, float targetX);
     void touch(Engine& engine, Vec2 bottomLeft);
     void runTouch(Engine& engine);
@@ -52,6 +53,7 @@ private:
     int touchFrames_ = 0;
     int tapFrames_ = 0;
     bool touching_ = false;
+    bool flying_ = false;
     Vec2 touchAt_{0.0f};
     Stats stats_;
 };

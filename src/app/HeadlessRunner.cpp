@@ -94,7 +94,8 @@ int runHeadless(const RunOptions& opt) {
     if (opt.autopilot)
         report["autopilot"] = {{"steerFrames", autopilot.stats().steerFrames},
                                {"strikes", autopilot.stats().strikes},
-                               {"helmetsUsed", autopilot.stats().helmetsUsed}};
+                               {"helmetsUsed", autopilot.stats().helmetsUsed},
+                               {"rampFlights", autopilot.stats().rampFlights}};
     engine->prefs().flush();
 
     if (!opt.report.empty()) {
