@@ -465,3 +465,26 @@ TEST(RaceManager, PayOutAndUnlockAreStoredInTheProfileFile) {
 
 } // namespace
 } // namespace dl
+
+namespace dl {
+namespace {
+
+// The cruiser's rider keeps its own wallet copy; the race manager pays from it.
+TEST(RaceManager, CruiserRacesPayFromTheCruiserRider) {
+    test::Race race({.level = 3, .bike = 2, .cash = 700});
+    race.startRacing();
+    auto& m = race.manager();
+    ASSERT_NE(m.player.get(), nullptr);
+    EXPECT_NE(m.player->name().find("Fat"), std::string::npos);
+    EXPECT_EQ(m.bikeNo, 0);
+    race.shared().get<TurnLevelcontrolsShared>().score += 50; // a stunt
+    race.shared().get<HeavyBikeTurnControlsShared>().score = 99999; // a stale heavy-bike copy
+    race.moveBikeTo(-500.0f); // reward 200
+    race.frames(1);
+    m.gameOverFtn();
+    EXPECT_EQ(race.prefs().getInt(key::cash), 700 + 50 + 200);
+    EXPECT_EQ(race.shared().get<TurnLevelcontrolsShared>().cash, 950);
+}
+
+} // namespace
+} // namespace dl
