@@ -364,6 +364,8 @@ void endlessmodeGraphics::leaveRace(Exit exit) {
         bikeChoice.backFromLevel = exit == Exit::NextLevel;
     }
     if (exit == Exit::NextLevel) {
+        loadingbar = true;
+        levelname = next;
         if (!soundOff()) setListenerVolume(1.0f);
         const int level = prefs.getInt(key::levels);
         if (level <= 15) prefs.setInt(key::levels, level + 1);
