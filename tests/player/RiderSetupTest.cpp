@@ -7,6 +7,7 @@
 #include "engine/MeshRenderer.h"
 #include "platform/headless/RecordingAudio.h"
 #include "player/BikeRig.h"
+#include "player/floatingScore.h"
 #include "player/heavyBikeTurnControls.h"
 #include "player/turnLevelcontrols.h"
 #include "profile/ProfileKeys.h"
@@ -183,6 +184,14 @@ TEST(RiderStunts, CycleThroughTheFourWhenNotBoostingAndScoreOnTheCruiser) {
     cruiser.gameSeconds(3.4);
     EXPECT_FALSE(cruiser.rider().isStunting);
     EXPECT_EQ(cruiser.flags().score, 1050);
+    // The "+50" rises in yellow from above the rider, then goes away by itself.
+    auto* popup = cruiser.engine().findObjectOfType<floatingScore>();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->text, "+50");
+    EXPECT_FLOAT_EQ(popup->color.z, 0.0f);
+    EXPECT_GT(popup->transform().position().y, cruiser.rider().transform().position().y + 1.5f);
+    cruiser.gameSeconds(1.6);
+    EXPECT_FALSE(cruiser.engine().findObjectOfType<floatingScore>());
 }
 
 TEST(RiderTimeScale, RecoversWithinAFewFramesOfSetTime) {
