@@ -1,5 +1,8 @@
 #include "engine/render/AssetJson.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -86,6 +89,22 @@ bool readFile(const std::string& path, std::string& out) {
     std::ostringstream ss;
     ss << in.rdbuf();
     out = ss.str();
+    return true;
+}
+
+bool loadFolder(const std::string& directory, const std::function<bool(const std::string&)>& load,
+                std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(directory, ec)) {
+        if (error) *error = directory + ": no such folder";
+        return false;
+    }
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(directory, ec))
+        if (e.path().extension() == ".json") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files)
+        if (!load(f)) return false;
     return true;
 }
 

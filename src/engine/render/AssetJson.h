@@ -1,6 +1,7 @@
 #pragma once
 // Small readers shared by the model and texture files. Each returns false and
 // fills `error` with a message naming the offending key.
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,5 +19,9 @@ bool readVec3(const nlohmann::json& v, Vec3& out, std::string& error);
 bool onlyKeys(const nlohmann::json& obj, std::initializer_list<std::string_view> allowed, std::string& error);
 // Reads a whole file; false when it cannot be opened.
 bool readFile(const std::string& path, std::string& out);
+// Calls `load` on every .json file of a folder in name order, stopping at the
+// first that fails; false (with `error`) when the folder is missing.
+bool loadFolder(const std::string& directory, const std::function<bool(const std::string&)>& load,
+                std::string* error);
 
 } // namespace dl::assetjson

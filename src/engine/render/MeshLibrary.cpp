@@ -131,18 +131,7 @@ std::uint32_t MeshLibrary::revision(int id) const {
 }
 
 bool MeshLibrary::loadModels(const std::string& directory, std::string* error) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(directory, ec)) {
-        if (error) *error = directory + ": no such folder";
-        return false;
-    }
-    std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(directory, ec))
-        if (e.path().extension() == ".json") files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
-    for (const std::string& f : files)
-        if (!loadModelFile(f, error)) return false;
-    return true;
+    return assetjson::loadFolder(directory, [&](const std::string& f) { return loadModelFile(f, error); }, error);
 }
 
 bool MeshLibrary::loadModelFile(const std::string& path, std::string* error) {

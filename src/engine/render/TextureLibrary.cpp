@@ -325,18 +325,7 @@ std::vector<std::string> TextureLibrary::names() const {
 }
 
 bool TextureLibrary::loadDirectory(const std::string& directory, std::string* error) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(directory, ec)) {
-        if (error) *error = directory + ": no such folder";
-        return false;
-    }
-    std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(directory, ec))
-        if (e.path().extension() == ".json") files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
-    for (const std::string& f : files)
-        if (!loadFile(f, error)) return false;
-    return true;
+    return assetjson::loadFolder(directory, [&](const std::string& f) { return loadFile(f, error); }, error);
 }
 
 bool TextureLibrary::loadFile(const std::string& path, std::string* error) {
