@@ -178,8 +178,7 @@ void Engine::onActiveChanged(GameObject* o, bool nowActive) {
     }
 }
 
-void Engine::removeFromIndex(std::unordered_map<std::string, std::vector<GameObject*>>& index,
-                             const std::string& key, GameObject* o) {
+void Engine::removeFromIndex(NameIndex& index, const std::string& key, GameObject* o) {
     auto it = index.find(key);
     if (it == index.end()) return;
     auto& v = it->second;
@@ -425,7 +424,7 @@ void Engine::destroyAllExceptKept() {
 GameObject* Engine::find(std::string_view nameOrPath) const {
     auto slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
-        auto it = byName_.find(std::string(nameOrPath));
+        auto it = byName_.find(nameOrPath);
         if (it == byName_.end()) return nullptr;
         for (GameObject* o : it->second)
             if (o->activeInHierarchy_ && !o->destroying_) return o;
@@ -448,7 +447,7 @@ GameObject* Engine::findPath(std::string_view path) const {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return nullptr;
     for (GameObject* o : it->second)
         if (o->activeInHierarchy_ && !o->destroying_) return o;
@@ -456,7 +455,7 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
 }
 
 void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return;
     for (GameObject* o : it->second)
         if (o->activeInHierarchy_ && !o->destroying_) out.push_back(o);

@@ -144,6 +144,12 @@ public:
     std::size_t invokeCount() const { return invokes_.size(); }
 
 private:
+    // Looked up by string_view without building a string each time.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using NameIndex = std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>>;
     struct Invocation {
         Component* owner;
         std::shared_ptr<LifeCell> life;
@@ -177,8 +183,7 @@ private:
     void wake(GameObject* o);
     void collectSubtree(GameObject* o, std::vector<GameObject*>& out);
     void adoptObject(std::unique_ptr<GameObject> o);
-    void removeFromIndex(std::unordered_map<std::string, std::vector<GameObject*>>& index, const std::string& key,
-                         GameObject* o);
+    void removeFromIndex(NameIndex& index, const std::string& key, GameObject* o);
 
     EngineConfig config_;
     std::unique_ptr<Clock> clock_;
@@ -201,8 +206,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    NameIndex byName_;
+    NameIndex byTag_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingComponents_;
     std::vector<Component*> startQueue_;
