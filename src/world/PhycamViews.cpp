@@ -75,6 +75,8 @@ void PhycamViews::findBikeParts() {
 }
 
 void PhycamViews::start() {
+    if (GameObject* point = player.get(); placeCameraPoint && point && point->parent())
+        point->transform().setLocalPosition(cameraPointPosition);
     PhycamViewsShared& s = shared();
     Preferences& prefs = engine().prefs();
     s.instance = this;
@@ -371,6 +373,8 @@ DL_COMPONENT(PhycamViews) {
         .field("cockpit", &PhycamViews::cockpit)
         .field("fatguyCockpit", &PhycamViews::fatguyCockpit)
         .field("tallguyCockpit", &PhycamViews::tallguyCockpit)
+        .field("placeCameraPoint", &PhycamViews::placeCameraPoint)
+        .field("cameraPointPosition", &PhycamViews::cameraPointPosition)
         .op("changeCamView", &PhycamViews::changeCamView)
         .op("startCameras", &PhycamViews::startCameras)
         .op("slowDownCamera", &PhycamViews::slowDownCamera)

@@ -57,6 +57,12 @@ public:
     Ref<GameObject> tiltPanel, heavyPanel, harleyPanel;
     std::string cockpit, fatguyCockpit, tallguyCockpit;
 
+    // Where the views pivot: when set, the bike's camera point is put at
+    // this local position on the bike at wake-up, so that every view (the
+    // finish views look back at the rider) turns around the rider.
+    bool placeCameraPoint = false;
+    Vec3 cameraPointPosition{0.0f};
+
     void awake() override;
     void start() override;
     void lateUpdate() override;

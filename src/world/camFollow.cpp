@@ -55,22 +55,23 @@ void camFollow::place(float dt, bool snapHeading) {
     Vec3 back = rot * Vec3(0.0f, 0.0f, -1.0f);
 
     Vec3 base = t->transform().position();
+    const float k = rigScale;
     Vec3 look;
     Vec3 offset;
     if (isBip01) {
         distance = 0.75f;
-        look = base + Vec3(0.0f, 0.25f, 0.0f);
-        offset = Vec3(0.0f, 0.25f, 0.0f);
+        look = base + Vec3(0.0f, 0.25f * k, 0.0f);
+        offset = Vec3(0.0f, 0.25f * k, 0.0f);
     } else {
         distance = intendedDistance;
-        look = base + Vec3(0.0f, haight, 0.0f);
-        offset = Vec3(intendedxPosition, haight, 0.0f);
+        look = base + Vec3(0.0f, haight * k, 0.0f);
+        offset = Vec3(intendedxPosition, haight, 0.0f) * k;
     }
 
     // Anything on the blocking layers between the look point and the camera
     // pulls the camera in front of it.
-    camDistance = distance;
-    float reach = std::fabs(distance);
+    camDistance = distance * k;
+    float reach = std::fabs(camDistance);
     RaycastHit hit;
     if (lineOfSightMask != 0 && reach > 0.0f &&
         physics::raycast(e, look, back, reach, hit, static_cast<std::uint32_t>(lineOfSightMask)))
@@ -95,6 +96,7 @@ DL_COMPONENT(camFollow) {
         .field("isBip01", &camFollow::isBip01)
         .field("lineOfSightMask", &camFollow::lineOfSightMask)
         .field("camDistance", &camFollow::camDistance)
+        .field("rigScale", &camFollow::rigScale)
         .op("snap", &camFollow::snap);
 }
 

@@ -35,6 +35,10 @@ public:
     bool isBip01 = false;
     int lineOfSightMask = 0;
     float camDistance = 0.0f;
+    // The view table's heights, distances and sideways offsets are in the
+    // units of a bike about one unit long; ours are larger, so the rig
+    // multiplies them by this when it places the camera (angles stay).
+    float rigScale = 1.0f;
 
     void start() override;
     void lateUpdate() override;

@@ -183,5 +183,47 @@ TEST(CameraViews, AWallOnABlockingLayerPullsTheCameraIn) {
     }
 }
 
+// A larger rig keeps every view's angles and moves the camera out along the
+// same line: the chase view from k times as far and as high.
+TEST(CameraViews, TheRigScaleStretchesAViewWithoutTurningIt) {
+    Vec3 offsets[2];
+    Vec3 forwards[2];
+    const float scales[2] = {1.0f, 5.0f};
+    for (int i = 0; i < 2; ++i) {
+        CameraRig rig;
+        rig.follow->rigScale = scales[i];
+        rig.point->transform().setPosition(Vec3(2.85f, 0.5f, -900.0f));
+        rig.apply(2);
+        test::frames(*rig.engine, 120);
+        offsets[i] = rig.camera->transform().position() - rig.point->transform().position();
+        forwards[i] = rig.camera->transform().forward();
+        EXPECT_NEAR(rig.follow->camDistance, 1.1f * scales[i], 1e-3f);
+    }
+    EXPECT_NEAR(glm::length(offsets[1] - offsets[0] * 5.0f), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(forwards[1] - forwards[0]), 0.0f, 1e-4f);
+}
+
+// Asked to, the view manager puts the bike's camera point where the views
+// should pivot; left alone, the scene's point stays where it is.
+TEST(CameraViews, TheViewManagerCanPlaceTheBikesCameraPoint) {
+    for (bool place : {true, false}) {
+        auto e = test::makeEngine();
+        GameObject* bike = e->createObject("bikeParent");
+        bike->setTag("Player");
+        GameObject* point = e->createObject("cameraPoint", bike);
+        point->transform().setLocalPosition(Vec3(0.0f, 2.2f, -4.6f));
+        GameObject* camera = e->createObject("Main Camera");
+        auto* follow = camera->addComponent<camFollow>();
+        auto* views = camera->addComponent<PhycamViews>();
+        views->placeCameraPoint = place;
+        views->cameraPointPosition = Vec3(0.0f, 0.5f, 0.0f);
+        views->script = follow;
+        e->frame();
+        EXPECT_EQ(follow->target.get(), point);
+        Vec3 expected = place ? Vec3(0.0f, 0.5f, 0.0f) : Vec3(0.0f, 2.2f, -4.6f);
+        EXPECT_NEAR(glm::length(point->transform().localPosition() - expected), 0.0f, 1e-5f) << place;
+    }
+}
+
 } // namespace
 } // namespace dl
