@@ -152,7 +152,8 @@ void endlessmodeGraphics::update() {
     started = shared.get<HandleArrowShared>().start;
     if (ownAudio_ && soundOff()) ownAudio_->pause();
 
-    if (engine().input().backPressed()) {
+    // On a desktop the pause binding (P, a controller's Start) works as the back key.
+    if (engine().input().backPressed() || engine().input().action("pause")) {
         const auto& weapons = shared.get<WeaponAIShared>();
         const auto& cams = shared.get<PhycamViewsShared>();
         auto closeOffers = [&] {

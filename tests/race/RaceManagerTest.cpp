@@ -185,6 +185,11 @@ TEST(RaceManager, PauseIsRefusedUntilTheRiderHasControl) {
     race.tapKey(Key::Escape);
     EXPECT_EQ(race.gameMode(), "Idle");
     EXPECT_FALSE(race.active("graphics/pausePanel"));
+    // The desktop pause key acts as the back key.
+    race.tapKey(Key::P);
+    EXPECT_EQ(race.gameMode(), "Pause");
+    race.tapKey(Key::P);
+    EXPECT_EQ(race.gameMode(), "Idle");
 
     m.Paused();
     m.resumeFtn();
