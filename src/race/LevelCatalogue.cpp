@@ -1,5 +1,7 @@
 #include "race/LevelCatalogue.h"
 
+#include "profile/RaceSharedState.h"
+
 namespace dl {
 
 namespace {
@@ -60,19 +62,8 @@ float LevelCatalogue::finishZ(int level) {
     return kFinishZ[std::size_t(level)];
 }
 
-bool LevelCatalogue::shieldAtStart(int level) {
-    switch (level) {
-    case 7:
-    case 8:
-    case 11:
-    case 12:
-    case 15:
-    case 16:
-        return true;
-    default:
-        return false;
-    }
-}
+// The bike's shared state owns the list of shield levels; the catalogue shows it.
+bool LevelCatalogue::shieldAtStart(int level) { return HeavyBikeTurnsShared::isShieldLevel(level); }
 
 LevelCatalogue::Goal LevelCatalogue::goal(int level) {
     if (level == 8) return Goal::DestroyJeep;
