@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Billboard.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/LensFlare.h"
-#include "engine/Light.h"
-#include "engine/LineRenderer.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Physics.h"
-#include "engine/Reflection.h"
-#include "engine/RenderSettings.h"
-#include "engine/ScreenEffects.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Billboard.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LensFlare.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenEffects.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl {
 

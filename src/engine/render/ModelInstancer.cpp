@@ -1,8 +1,8 @@
 #include "engine/render/ModelInstancer.h"
 
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl {
 
