@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/World.h"
 
 namespace dl {
 
@@ -141,7 +141,7 @@ void Animation::bind() const {
     im.pending.clear();
     std::size_t eventCount = 0;
 
-    const std::filesystem::path dir = std::filesystem::path(engine().config().assetsDir) / "clips";
+    const std::filesystem::path dir = std::filesystem::path(world().config().assetsDir) / "clips";
     const std::string where = gameObject()->path();
     for (std::size_t i = 0; i < clips.size(); ++i) {
         std::string error;
@@ -383,7 +383,7 @@ void Animation::onEnable() {
 void Animation::update() {
     Impl& im = *impl_;
     if (!im.bound) return; // nothing was ever played
-    const double dt = engine().time().deltaTime;
+    const double dt = world().time().deltaTime;
     bool any = false;
     for (auto& sp : im.states) {
         State& s = *sp;

@@ -6,15 +6,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/World.h"
 
 namespace dl {
 
-AudioBackend* AudioSource::backend() const { return gameObject() ? engine().audio() : nullptr; }
+AudioBackend* AudioSource::backend() const { return gameObject() ? world().audio() : nullptr; }
 
 const AudioClip* AudioSource::findClip(const std::string& name) const {
     if (name.empty()) return nullptr;
-    AudioLibrary* library = engine().audioClips();
+    AudioLibrary* library = world().audioClips();
     const AudioClip* c = library ? library->find(name) : nullptr;
     if (!c) log().warn("AudioSource on '{}': no sound named '{}'", gameObject()->path(), name);
     return c;

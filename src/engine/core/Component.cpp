@@ -2,12 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/World.h"
 
 namespace dl {
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 Engine& Component::engine() const { return gameObject_->engine(); }
+World& Component::world() const { return gameObject_->world(); }
 
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
@@ -20,7 +21,7 @@ void Component::setEnabled(bool e) {
                 awake();
             }
             onEnable();
-            if (!started_) engine().onComponentAdded(this);
+            if (!started_) world().onComponentAdded(this);
         } else {
             onDisable();
         }
@@ -39,30 +40,30 @@ const std::string& Component::typeName() const {
 void Component::invoke(std::string_view operation, float delay) {
     const OpInfo* op = type_ ? type_->op(operation) : nullptr;
     if (!op) return; // a missing operation does nothing
-    engine().addInvoke(this, operation, delay, -1.0f, nullptr, op);
+    world().addInvoke(this, operation, delay, -1.0f, nullptr, op);
 }
 
 void Component::invoke(std::string_view name, float delay, std::function<void()> fn) {
-    engine().addInvoke(this, name, delay, -1.0f, std::move(fn), nullptr);
+    world().addInvoke(this, name, delay, -1.0f, std::move(fn), nullptr);
 }
 
 void Component::invokeRepeating(std::string_view operation, float delay, float rate) {
     const OpInfo* op = type_ ? type_->op(operation) : nullptr;
     if (!op) return;
-    engine().addInvoke(this, operation, delay, rate, nullptr, op);
+    world().addInvoke(this, operation, delay, rate, nullptr, op);
 }
 
-void Component::cancelInvoke(std::string_view name) { engine().cancelInvokes(this, name, false); }
-void Component::cancelInvoke() { engine().cancelInvokes(this, {}, true); }
-bool Component::isInvoking(std::string_view name) const { return engine().hasInvoke(this, name, false); }
-bool Component::isInvoking() const { return engine().hasInvoke(this, {}, true); }
+void Component::cancelInvoke(std::string_view name) { world().cancelInvokes(this, name, false); }
+void Component::cancelInvoke() { world().cancelInvokes(this, {}, true); }
+bool Component::isInvoking(std::string_view name) const { return world().hasInvoke(this, name, false); }
+bool Component::isInvoking() const { return world().hasInvoke(this, {}, true); }
 
 void Component::startRoutine(Routine routine, std::string_view name) {
     if (!gameObject_ || !gameObject_->activeInHierarchy() || destroying_) return;
-    engine().addRoutine(this, std::move(routine), name);
+    world().addRoutine(this, std::move(routine), name);
 }
-void Component::stopRoutine(std::string_view name) { engine().stopRoutines(this, name, false); }
-void Component::stopAllRoutines() { engine().stopRoutines(this, {}, true); }
+void Component::stopRoutine(std::string_view name) { world().stopRoutines(this, name, false); }
+void Component::stopAllRoutines() { world().stopRoutines(this, {}, true); }
 
 bool Component::call(std::string_view operation) {
     const OpInfo* op = type_ ? type_->op(operation) : nullptr;

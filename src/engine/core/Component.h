@@ -9,6 +9,7 @@
 namespace dl {
 
 class Engine;
+class World;
 class GameObject;
 class Transform;
 class Collider;
@@ -60,7 +61,9 @@ public:
 
     GameObject* gameObject() const { return gameObject_; }
     Transform& transform() const;
+    // The running game, for game code; engine code below it uses world().
     Engine& engine() const;
+    World& world() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);
@@ -92,7 +95,7 @@ public:
     bool call(std::string_view operation, const std::string& arg);
 
 private:
-    friend class Engine;
+    friend class World;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;

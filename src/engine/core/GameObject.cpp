@@ -1,11 +1,12 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Reflection.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/World.h"
 
 namespace dl {
 
-GameObject::GameObject(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)), transform_(this) {}
+GameObject::GameObject(World* world, std::string name)
+    : world_(world), engine_(&world->engine()), name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() = default;
 
@@ -13,14 +14,14 @@ void GameObject::setName(std::string name) {
     if (name == name_) return;
     std::string old = std::move(name_);
     name_ = std::move(name);
-    if (committed_) engine_->reindexName(this, old);
+    if (committed_) world_->reindexName(this, old);
 }
 
 void GameObject::setTag(std::string tag) {
     if (tag == tag_) return;
     std::string old = std::move(tag_);
     tag_ = std::move(tag);
-    if (committed_) engine_->reindexTag(this, old);
+    if (committed_) world_->reindexTag(this, old);
 }
 
 void GameObject::setActive(bool active) {
@@ -37,7 +38,7 @@ void GameObject::updateActiveInHierarchy(bool parentActive) {
     bool now = activeSelf_ && parentActive;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
-        engine_->onActiveChanged(this, now);
+        world_->onActiveChanged(this, now);
     }
     for (GameObject* c : children_) c->updateActiveInHierarchy(activeInHierarchy_);
 }
@@ -53,7 +54,7 @@ void GameObject::attach(std::unique_ptr<Component> c, const std::type_info* type
     raw->gameObject_ = this;
     if (!raw->type_ && type) raw->type_ = TypeRegistry::instance().find(std::type_index(*type));
     components_.push_back(std::move(c));
-    if (committed_) engine_->onComponentAdded(raw);
+    if (committed_) world_->onComponentAdded(raw);
 }
 
 Component* GameObject::addComponentByName(std::string_view typeName) {

@@ -12,12 +12,15 @@ namespace dl {
 
 // A node of the scene: name, tag, layer, active flag, a transform and its
 // components. Objects are owned by the engine; hold them through Ref<>.
+class World;
+
 class GameObject : public Object {
 public:
-    GameObject(Engine* engine, std::string name);
+    GameObject(World* world, std::string name);
     ~GameObject() override;
 
     Engine& engine() const { return *engine_; }
+    World& world() const { return *world_; }
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
 
@@ -77,12 +80,13 @@ public:
     std::string path() const;
 
 private:
-    friend class Engine;
+    friend class World;
     friend class Transform;
     friend class Component;
     void attach(std::unique_ptr<Component> c, const std::type_info* type);
     void updateActiveInHierarchy(bool parentActive);
 
+    World* world_;
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";

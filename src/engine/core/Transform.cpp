@@ -1,7 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/World.h"
 
 namespace dl {
 
@@ -121,7 +121,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
         }
     }
     changed();
-    owner_->engine_->reparented(owner_, old);
+    owner_->world_->reparented(owner_, old);
 }
 
 std::size_t Transform::childCount() const { return owner_->children_.size(); }

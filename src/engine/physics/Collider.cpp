@@ -2,16 +2,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/runtime/Engine.h"
 
 namespace dl {
 
 namespace {
 PhysicsWorld* worldOf(const Collider& c) {
     GameObject* o = c.gameObject();
-    return o ? o->engine().physics() : nullptr;
+    return o ? o->world().physics() : nullptr;
 }
 } // namespace
 

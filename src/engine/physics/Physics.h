@@ -5,7 +5,7 @@
 
 namespace dl {
 
-class Engine;
+class World;
 class Collider;
 class GameObject;
 class Rigidbody;
@@ -28,17 +28,17 @@ namespace physics {
 
 // Nearest hit along `direction` (normalised inside) within `maxDistance`;
 // bit n of `layerMask` admits layer n. Triggers are hit only if asked for.
-bool raycast(Engine& engine, const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+bool raycast(World& world, const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
              std::uint32_t layerMask = kAllLayers, bool hitTriggers = false);
-bool raycast(Engine& engine, const Vec3& origin, const Vec3& direction, float maxDistance,
+bool raycast(World& world, const Vec3& origin, const Vec3& direction, float maxDistance,
              std::uint32_t layerMask = kAllLayers, bool hitTriggers = false);
 
 // Whether objects on layers a and b collide (and report contacts).
-void setLayerCollision(Engine& engine, int a, int b, bool collide);
-bool layersCollide(const Engine& engine, int a, int b);
+void setLayerCollision(World& world, int a, int b, bool collide);
+bool layersCollide(const World& world, int a, int b);
 
-Vec3 gravity(const Engine& engine);
-void setGravity(Engine& engine, const Vec3& g);
+Vec3 gravity(const World& world);
+void setGravity(World& world, const Vec3& g);
 
 } // namespace physics
 } // namespace dl

@@ -2,15 +2,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/runtime/Engine.h"
 
 namespace dl {
 
 namespace {
 PhysicsWorld* worldOf(const Rigidbody& rb) {
     GameObject* o = rb.gameObject();
-    return o ? o->engine().physics() : nullptr;
+    return o ? o->world().physics() : nullptr;
 }
 } // namespace
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/runtime/Engine.h"
 
 namespace dl {
 
@@ -54,11 +54,11 @@ Rigidbody* WheelCollider::attachedRigidbody() const {
 }
 
 void WheelCollider::onEnable() {
-    if (PhysicsWorld* w = engine().physics(); w && !registered) w->addWheel(*this);
+    if (PhysicsWorld* w = world().physics(); w && !registered) w->addWheel(*this);
 }
 
 void WheelCollider::onDisable() {
-    if (PhysicsWorld* w = engine().physics(); w && registered) w->removeWheel(*this);
+    if (PhysicsWorld* w = world().physics(); w && registered) w->removeWheel(*this);
     grounded_ = false;
 }
 

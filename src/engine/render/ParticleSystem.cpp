@@ -5,7 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/World.h"
 
 namespace dl {
 
@@ -138,7 +138,7 @@ void ParticleSystem::spawn(const Look& l, bool smoke) {
 }
 
 void ParticleSystem::update() {
-    const float dt = engine().time().deltaTime;
+    const float dt = world().time().deltaTime;
     if (dt <= 0.0f) return;
     const Look& l = look();
     // Age and move; dead particles are swapped out, so the order is not kept.

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/core/GameObject.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/World.h"
 
 namespace dl {
 
@@ -16,7 +16,7 @@ namespace {
 // object holding the field, "../sibling" from its parent.
 class LoadResolver : public RefResolver {
 public:
-    LoadResolver(const std::vector<GameObject*>& roots, Engine& engine) : roots_(roots), engine_(engine) {}
+    LoadResolver(const std::vector<GameObject*>& roots, World& world) : roots_(roots), world_(world) {}
     GameObject* resolveObject(const std::string& path, GameObject* from, std::string& error) const override {
         GameObject* found = nullptr;
         if (path == "." ) {
@@ -47,7 +47,7 @@ public:
                 found = slash == std::string_view::npos ? r : r->findChild(p.substr(slash + 1));
                 if (found) break;
             }
-            if (!found) found = engine_.findPath(path);
+            if (!found) found = world_.findPath(path);
         }
         if (!found) error = "reference '" + path + "' does not resolve";
         return found;
@@ -55,7 +55,7 @@ public:
 
 private:
     const std::vector<GameObject*>& roots_;
-    Engine& engine_;
+    World& world_;
 };
 
 std::string readFile(const std::string& path, bool& ok) {
@@ -84,7 +84,7 @@ struct SceneLoader::Context {
     }
 };
 
-SceneLoader::SceneLoader(Engine& engine, std::string assetsDir) : engine_(engine), assetsDir_(std::move(assetsDir)) {}
+SceneLoader::SceneLoader(World& world, std::string assetsDir) : world_(world), assetsDir_(std::move(assetsDir)) {}
 
 SceneLoader::Result SceneLoader::buildSceneFile(const std::string& path) {
     bool ok = false;
@@ -196,7 +196,7 @@ bool SceneLoader::buildObject(Context& ctx, const Json& desc, GameObject* parent
     }
     std::string objPath = pathSoFar.empty() ? name : std::string(pathSoFar) + "/" + name;
 
-    auto owned = engine_.createDetached(name);
+    auto owned = world_.createDetached(name);
     GameObject* o = owned.get();
     ctx.result.objects.push_back(std::move(owned));
     if (parent) {
@@ -370,7 +370,7 @@ bool SceneLoader::applyOverride(Context& ctx, GameObject* instance, const std::s
 }
 
 bool SceneLoader::resolveDeferred(Context& ctx) {
-    LoadResolver resolver(ctx.result.roots, engine_);
+    LoadResolver resolver(ctx.result.roots, world_);
     for (auto& d : ctx.deferred) {
         std::string err = d.field->set(static_cast<Component*>(d.component), *d.value, d.component->gameObject(), &resolver);
         if (!err.empty()) return ctx.fail(d.where, err);

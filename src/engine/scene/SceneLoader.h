@@ -8,14 +8,14 @@
 
 namespace dl {
 
-class Engine;
+class World;
 class GameObject;
 
 // Builds scene and prefab files into detached objects, checking everything
 // before anything joins the world. See docs/scene-format.md.
 class SceneLoader {
 public:
-    SceneLoader(Engine& engine, std::string assetsDir);
+    SceneLoader(World& world, std::string assetsDir);
 
     struct Result {
         std::vector<std::unique_ptr<GameObject>> objects; // detached, all of them
@@ -44,7 +44,7 @@ private:
                        const std::string& objPath);
     bool resolveDeferred(Context& ctx);
 
-    Engine& engine_;
+    World& world_;
     std::string assetsDir_;
 };
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace dl {
@@ -17,13 +17,13 @@ struct SceneManager::Pending {
     std::unique_ptr<SceneLoader::Result> built;
 };
 
-SceneManager::SceneManager(Engine& engine) : engine_(engine), settings_(std::make_unique<nlohmann::json>()) {}
+SceneManager::SceneManager(World& world) : world_(world), settings_(std::make_unique<nlohmann::json>()) {}
 SceneManager::~SceneManager() = default;
 
 const std::vector<std::string>& SceneManager::buildOrder() const {
     if (!buildOrderRead_) {
         buildOrderRead_ = true;
-        std::ifstream in(engine_.config().assetsDir + "/scenes/build.json");
+        std::ifstream in(world_.config().assetsDir + "/scenes/build.json");
         if (in) {
             auto j = nlohmann::json::parse(in, nullptr, false);
             if (j.is_array())
@@ -47,7 +47,7 @@ int SceneManager::activeSceneIndex() const {
 }
 
 std::string SceneManager::scenePath(const std::string& name) const {
-    return engine_.config().assetsDir + "/scenes/" + name + ".json";
+    return world_.config().assetsDir + "/scenes/" + name + ".json";
 }
 
 bool SceneManager::loadScene(const std::string& name) {
@@ -96,20 +96,20 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(int buildIndex) {
 }
 
 std::string SceneManager::loadSceneNow(const std::string& name) {
-    SceneLoader loader(engine_, engine_.config().assetsDir);
+    SceneLoader loader(world_, world_.config().assetsDir);
     auto result = loader.buildSceneFile(scenePath(name));
     if (!result.error.empty()) {
         lastError_ = result.error;
         log().error("scene load failed: {}", result.error);
         return result.error;
     }
-    engine_.destroyAllExceptKept();
+    world_.destroyAllExceptKept();
     active_ = name;
     *settings_ = result.settings.is_null() ? nlohmann::json::object() : result.settings;
     ++loads_;
     for (auto& cb : onLoaded) cb(name, *settings_);
     std::vector<GameObject*> roots;
-    engine_.commit(result.objects, roots);
+    world_.commit(result.objects, roots);
     return {};
 }
 
@@ -121,7 +121,7 @@ void SceneManager::endOfFrame() {
         // building first, then the switch.
         if (!p.built) {
             p.async->progress = 0.1f;
-            SceneLoader loader(engine_, engine_.config().assetsDir);
+            SceneLoader loader(world_, world_.config().assetsDir);
             p.built = std::make_unique<SceneLoader::Result>(loader.buildSceneFile(scenePath(p.name)));
             if (!p.built->error.empty()) {
                 lastError_ = p.built->error;
@@ -139,13 +139,13 @@ void SceneManager::endOfFrame() {
         auto built = std::move(p.built);
         std::string name = p.name;
         pending_.reset();
-        engine_.destroyAllExceptKept();
+        world_.destroyAllExceptKept();
         active_ = name;
         *settings_ = built->settings.is_null() ? nlohmann::json::object() : built->settings;
         ++loads_;
         for (auto& cb : onLoaded) cb(name, *settings_);
         std::vector<GameObject*> roots;
-        engine_.commit(built->objects, roots);
+        world_.commit(built->objects, roots);
         async->progress = 1.0f;
         async->isDone = true;
         return;
@@ -156,7 +156,7 @@ void SceneManager::endOfFrame() {
 }
 
 GameObject* SceneManager::instantiatePrefab(const std::string& name, GameObject* parent) {
-    SceneLoader loader(engine_, engine_.config().assetsDir);
+    SceneLoader loader(world_, world_.config().assetsDir);
     auto result = loader.buildPrefab(name);
     if (!result.error.empty()) {
         lastError_ = result.error;
@@ -166,8 +166,8 @@ GameObject* SceneManager::instantiatePrefab(const std::string& name, GameObject*
     GameObject* top = result.roots.empty() ? nullptr : result.roots.front();
     if (top && parent) top->transform().setParent(&parent->transform(), false);
     std::vector<GameObject*> roots;
-    engine_.commit(result.objects, roots);
-    if (top && parent) engine_.reparented(top, nullptr);
+    world_.commit(result.objects, roots);
+    if (top && parent) world_.reparented(top, nullptr);
     return top;
 }
 

@@ -10,7 +10,7 @@
 
 namespace dl {
 
-class Engine;
+class World;
 class GameObject;
 
 // A scene load in the background; `progress` runs from 0 to 1.
@@ -23,7 +23,7 @@ struct SceneLoad {
 
 class SceneManager {
 public:
-    explicit SceneManager(Engine& engine);
+    explicit SceneManager(World& world);
     ~SceneManager();
 
     // Scenes are assets/scenes/NAME.json; the build order is assets/scenes/build.json.
@@ -62,7 +62,7 @@ public:
 
 private:
     struct Pending;
-    Engine& engine_;
+    World& world_;
     std::string active_;
     std::string lastError_;
     std::unique_ptr<Pending> pending_;

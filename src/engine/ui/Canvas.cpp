@@ -1,16 +1,16 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/Reflection.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
 
 namespace dl {
 
 void Canvas::onEnable() {
-    engine().ui().addCanvas(this);
+    world().ui().addCanvas(this);
 }
 void Canvas::onDisable() {
-    engine().ui().removeCanvas(this);
+    world().ui().removeCanvas(this);
 }
 
 DL_COMPONENT(Canvas) {

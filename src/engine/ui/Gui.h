@@ -6,11 +6,11 @@
 
 namespace dl {
 
-class Engine;
+class World;
 
 // Immediate-mode label for onGUI: drawn over every canvas this frame only.
 // `pixelRect` is in screen pixels from the top-left corner; the text wraps
 // inside it.
-void guiLabel(Engine& engine, const Rect& pixelRect, const std::string& text, float fontSize, Color color);
+void guiLabel(World& world, const Rect& pixelRect, const std::string& text, float fontSize, Color color);
 
 } // namespace dl

@@ -1,18 +1,18 @@
 #include "engine/ui/HoldButton.h"
 
 #include "engine/core/Reflection.h"
-#include "engine/runtime/Engine.h"
+#include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
 
 namespace dl {
 
 void HoldButton::onEnable() {
-    engine().ui().addHoldButton(this);
+    world().ui().addHoldButton(this);
 }
 
 void HoldButton::onDisable() {
     held_ = false;
-    engine().ui().removeHoldButton(this);
+    world().ui().removeHoldButton(this);
 }
 
 DL_COMPONENT(HoldButton) {

@@ -4,8 +4,8 @@
 
 #include "engine/core/Reflection.h"
 
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HoldButton.h"
@@ -17,7 +17,7 @@
 
 namespace dl {
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+UiSystem::UiSystem(World& world) : world_(world) {
     canvases_.reserve(32);
     order_.reserve(32);
     holds_.reserve(8);
@@ -30,11 +30,11 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine) {
 UiSystem::~UiSystem() = default;
 
 float UiSystem::scale() const {
-    return float(engine_.screenHeight()) / kReferenceHeight;
+    return float(world_.screenHeight()) / kReferenceHeight;
 }
 
 Rect UiSystem::screenRect() const {
-    return Rect{0.0f, 0.0f, float(engine_.screenWidth()), float(engine_.screenHeight())};
+    return Rect{0.0f, 0.0f, float(world_.screenWidth()), float(world_.screenHeight())};
 }
 
 // ---------------------------------------------------------------- registration
@@ -225,7 +225,7 @@ void UiSystem::sendPointer(GameObject* target, const Touch& t, Vec2 pos, bool do
 }
 
 void UiSystem::processInput() {
-    Input& in = engine_.input();
+    Input& in = world_.input();
     in.clearHoldButtons(HoldSource::Screen);
     for (HoldButton* h : holds_)
         h->held_ = false;
@@ -238,7 +238,7 @@ void UiSystem::processInput() {
     if (touches == 0 && presses_.empty() && !in.pointerPresent() && !buttonStates_) return;
 
     layout();
-    const float height = float(engine_.screenHeight());
+    const float height = float(world_.screenHeight());
     for (int i = 0; i < touches; ++i) {
         const Touch t = in.touch(i); // a copy: handlers may write input
         const Vec2 pos(t.position.x, height - t.position.y);

@@ -10,7 +10,7 @@
 
 namespace dl {
 
-class Engine;
+class World;
 class GameObject;
 class TextureLibrary;
 class Canvas;
@@ -38,7 +38,7 @@ class UiSystem {
     static constexpr float kReferenceWidth = 1280.0f;
     static constexpr float kReferenceHeight = 720.0f;
 
-    explicit UiSystem(Engine& engine);
+    explicit UiSystem(World& world);
     ~UiSystem();
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
@@ -119,7 +119,7 @@ class UiSystem {
     void ensureLayout();
     Rect screenRect() const;
 
-    Engine& engine_;
+    World& world_;
     const TextureLibrary* textures_ = nullptr;
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> order_;
