@@ -3,7 +3,7 @@ effects and ragdolls. heavyBikeTurns switches between the heavy bike
 (tallguyPlayer) and the cruiser (playerFatguy).
 """
 import rider
-from nodes import comp, mesh, obj
+from nodes import comp, inst, mesh, obj
 
 COMMENT = (
     "The player's bike. Instance it once in the race scene as {\"prefab\": \"playerBike\"} at the start "
@@ -120,14 +120,15 @@ def controls(type_, body_name, paints, ragdoll, **extra):
                 ragdollprefab="../ragdolls/" + ragdoll, **extra)
 
 
+# Each rider is an instance of the rider prefab (rider.py) with its controller
+# and its bike added; the prefab's animation and voice come first.
 def heavy_rider():
-    figure = rider.figure_children()
-    return obj("tallguyPlayer",
+    return inst("rider",
                controls("heavyBikeTurnControls", "bike_crb", HEAVY_PAINTS, "ragdollTall",
                         frontWheel="./frontWheel", rearWheel="./rearWheel"),
-               rider.animation(), rider.voice(),
+               name="tallguyPlayer",
                scale=[1.5, 1.5, 1.5],
-               children=[figure[0], body("bike_crb", HEAVY_PARTS, HEAVY_PAINT, HEAVY_PAINTS[0]), figure[1],
+               children=[body("bike_crb", HEAVY_PARTS, HEAVY_PAINT, HEAVY_PAINTS[0]),
                          wheel("frontWheel", [0, 0.1533, 0.52], 0.64706),
                          wheel("rearWheel", [0, 0.16, -0.48], 0.66667),
                          nitro("nitroLeft", -0.1467, 0.2, -0.5), nitro("nitroRight", 0.1467, 0.2, -0.5),
@@ -135,14 +136,15 @@ def heavy_rider():
 
 
 def cruiser_rider():
-    figure = rider.figure_children([0, 0.47, -0.2533], "riderFatTorso")
-    return obj("playerFatguy",
+    # The cruiser's rider sits lower and further back, and is the heavier build.
+    return inst("rider",
                controls("turnLevelcontrols", "bike_body", CRUISER_PAINTS, "ragdollFat",
                         WheelFL="./WheelFL", WheelRL="./WheelRL", shadowLevelClear="./shadowLevelClear",
                         scorePopup="../popups/scorePopup"),
-               rider.animation(), rider.voice(),
+               name="playerFatguy",
                scale=[1.5, 1.5, 1.5],
-               children=[figure[0], body("bike_body", CRUISER_PARTS, CRUISER_PAINT, CRUISER_PAINTS[0]), figure[1],
+               overrides=rider.overrides(pelvis_position=[0, 0.47, -0.2533], torso="riderFatTorso"),
+               children=[body("bike_body", CRUISER_PARTS, CRUISER_PAINT, CRUISER_PAINTS[0]),
                          wheel("WheelFL", [0, 0.1333, 0.6333], 0.58824),
                          wheel("WheelRL", [0, 0.1533, -0.5667], 0.64706),
                          nitro("nitroLeft", -0.1467, 0.1333, -0.6333), nitro("nitroRight", 0.1467, 0.1333, -0.6333),

@@ -17,12 +17,14 @@ sys.path.insert(0, HERE)
 import bike  # noqa: E402
 import desert  # noqa: E402
 import jsonfmt  # noqa: E402
+import rider  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
 OUTPUTS = {
     "assets/scenes/desert.json": desert.scene,
     "assets/prefabs/playerBike.json": bike.player_bike,
+    "assets/prefabs/rider.json": rider.prefab,
 }
 
 
