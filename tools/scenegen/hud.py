@@ -66,10 +66,8 @@ def stat_rows():
     return rows
 
 
-
 def bg_music():
     return obj("bgMusic", comp("AudioSource", clip="music", loop=True, volume=0.45))
-
 
 
 def game_play():
@@ -127,7 +125,6 @@ def game_play():
     )
 
 
-
 def pause_panel():
     return obj("pausePanel", FULL, comp("Canvas", sortOrder=10), panel(DIM),
         active=False,
@@ -147,7 +144,6 @@ def pause_panel():
     )
 
 
-
 def stats_panel():
     return obj("statsPanel", FULL, comp("Canvas", sortOrder=13),
         active=False,
@@ -164,7 +160,6 @@ def stats_panel():
             ),
         ],
     )
-
 
 
 def game_over_panel():
@@ -187,7 +182,6 @@ def game_over_panel():
             ),
         ],
     )
-
 
 
 def level_complete_panel():
@@ -224,7 +218,6 @@ def level_complete_panel():
     )
 
 
-
 def loading_panel():
     return obj("loadingPanel", FULL, comp("Canvas", sortOrder=30), panel([0.08, 0.05, 0.03, 1]),
         active=False,
@@ -232,7 +225,6 @@ def loading_panel():
             obj("text", FULL, text("LOADING...", 56, GOLD, "center", bold=True)),
         ],
     )
-
 
 
 def warning_box():
@@ -270,7 +262,6 @@ def warning_box():
     )
 
 
-
 def rate_us_panel():
     return obj("rateUsPanel", FULL, comp("Canvas", sortOrder=15), panel(DIM),
         active=False,
@@ -291,7 +282,6 @@ def rate_us_panel():
             ),
         ],
     )
-
 
 
 def feedback_panel():
