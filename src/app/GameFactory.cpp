@@ -6,9 +6,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/MemoryPreferences.h"
 #include "engine/runtime/Engine.h"
+#include "engine/services/LocalClock.h"
+#include "engine/services/Services.h"
 #include "platform/bullet/BulletWorld.h"
 #include "platform/desktop/DataDirectory.h"
+#include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/DesktopLinks.h"
+#include "platform/desktop/JsonLinesAnalytics.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sqlite/SqlitePreferences.h"
 
@@ -45,7 +49,12 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
             return nullptr;
         }
         engine->setPreferences(std::shared_ptr<Preferences>(std::move(opened.store)));
+        engine->services().analytics = std::make_shared<JsonLinesAnalytics>(dir / "analytics.jsonl");
     }
+    Services& services = engine->services();
+    services.gameServices = std::make_shared<DesktopGameServices>(DesktopGameServices::localPlayerName());
+    services.payments = std::make_shared<DesktopPayments>();
+    services.localClock = std::make_shared<SystemLocalClock>();
     // The silent device keeps its own time so that one-shots end as they would aloud.
     auto audio = std::make_shared<RecordingAudio>();
     engine->setAudio(audio);

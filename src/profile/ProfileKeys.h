@@ -58,6 +58,8 @@ inline const std::string helmetUsed = "helmetUsed";                             
 inline const std::string ticketUsed = "ticketUsed";                                   // I
 inline const std::string NoOfscorePosted = "NoOfscorePosted";                         // I
 inline const std::string firstTime = "firstTime";                                     // S
+inline const std::string score5000 = "5000Score";                                     // I, seeded only
+inline const std::string scoreShared = "scoreShared";                                 // I, seeded only
 
 // Settings.
 inline const std::string hasRated = "hasRated";    // S
@@ -66,6 +68,10 @@ inline const std::string SoundOff = "SoundOff";    // I, 1 = off
 inline const std::string MusicOff = "MusicOff";    // I, 1 = off
 inline const std::string SoundOn = "SoundOn";      // S, only ever read (compared with "True")
 inline const std::string privacyAccepted = "1001"; // I, 1 once the privacy agreement was accepted
+
+// Dates: every date key below holds the fixed text form "YYYY-MM-DD HH:MM:SS"
+// in local time (for example "2026-12-24 20:15:03"); a text not in that form
+// reads as absent (rewards/LocalDate.h).
 
 // Reward calendar (S).
 inline const std::string lastPlayed = "lastPlayed";
@@ -104,6 +110,11 @@ inline std::string purchasedKey(std::string_view item) {
     std::string k(item);
     k += "Purchased";
     return k;
+}
+
+// The local leaderboard: the best level score of level N (I), "bestScoreLevel1" ..
+inline std::string bestScoreKey(int level) {
+    return "bestScoreLevel" + std::to_string(level);
 }
 
 // "Day1Bonus" .. "Day4Bonus".

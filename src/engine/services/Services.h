@@ -25,6 +25,7 @@ public:
 
 class Advertising;
 class GameServices;
+class LocalClock;
 class Payments;
 
 // Platform services of one running game. Any of them may be missing; game
@@ -36,6 +37,8 @@ public:
     std::shared_ptr<Advertising> advertising;
     std::shared_ptr<GameServices> gameServices;
     std::shared_ptr<Payments> payments;
+    // The local wall clock of the rewards; missing means the system's.
+    std::shared_ptr<LocalClock> localClock;
     // Configuration that is not in the player profile: store page, support
     // address, identifiers. Read with setting(key) which yields "" when unset.
     std::map<std::string, std::string> settings;

@@ -1,10 +1,14 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/World.h"
+#include "engine/ui/UiSystem.h"
+
 namespace dl {
 
 void Button::click() {
     if (!interactable || !isActiveAndEnabled()) return;
     ++clicks_;
+    world().ui().setCurrentSelected(gameObject());
     onClick.invoke();
 }
 

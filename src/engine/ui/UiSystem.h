@@ -69,6 +69,11 @@ class UiSystem {
     // to; null when it would reach nothing.
     GameObject* hitTest(Vec2 pos);
 
+    // The selection source: the button pressed last (its object), so that a
+    // shared handler can tell which of its buttons called it by name.
+    GameObject* currentSelected() const { return currentSelected_.get(); }
+    void setCurrentSelected(GameObject* o) { currentSelected_.reset(o); }
+
     // Immediate-mode labels (see Gui.h).
     void addLabel(const Rect& pixelRect, std::string_view text, float fontSize, const Color& color);
     std::size_t labelCount() const { return labels_.size(); }
@@ -131,6 +136,7 @@ class UiSystem {
     std::string labelChars_;
     bool stale_ = true;         // something ran since the last layout
     bool buttonStates_ = false; // some button shows pressed or highlighted
+    Ref<GameObject> currentSelected_;
 };
 
 } // namespace dl
