@@ -59,7 +59,8 @@ void revive(Engine& e) { RaceLinks::call(RaceLinks::component(RaceLinks::bike(e)
 void closeBundle(Engine& e) { RaceLinks::call(weaponSystem(e), "closeBundle"); }
 
 void closeTimerBundle(Engine& e) {
-    RaceLinks::call(RaceLinks::component(rootTagged(e, "MainCamera"), "PhycamViews"), "closeTimerBundle");
+    Component* views = RaceLinks::component(rootTagged(e, "MainCamera"), "PhycamViews");
+    RaceLinks::call(views ? views : raceCamera(e), "closeTimerBundle");
 }
 
 void fillTimerBar(Engine& e) { fill(referenced(raceCamera(e), "timerFG")); }
