@@ -446,10 +446,8 @@ void MainMenuScript::CustomAdLink() {
 }
 
 // The publisher's privacy, more-games and customer-service pages: on the
-// desktop these are our own privacy text and pages.
-void MainMenuScript::OnClickAgree() {
-    if (GameObject* p = engine().findPath("privacyPanel")) p->setActive(true);
-}
+// desktop, our own privacy text (on the more panel) and pages.
+void MainMenuScript::OnClickAgree() { show(morePanel, true); }
 void MainMenuScript::OnClickMore() { AppLinks::openSetting(engine(), setting::developerPageUrl); }
 void MainMenuScript::OnClickContact() { AppLinks::openSetting(engine(), setting::storePageUrl); }
 
