@@ -85,4 +85,12 @@ void setTextureDeep(GameObject* o, const std::string& texture) {
     for (GameObject* child : o->children()) setTextureDeep(child, texture);
 }
 
+GameObject* findDeep(GameObject* o, const std::string& name) {
+    if (!o) return nullptr;
+    if (o->name() == name) return o;
+    for (GameObject* c : o->children())
+        if (GameObject* f = findDeep(c, name)) return f;
+    return nullptr;
+}
+
 } // namespace dl::front

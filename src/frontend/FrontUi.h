@@ -52,4 +52,6 @@ std::string grouped(int value);
 namespace dl::front {
 // Gives `texture` to every component with a "texture" field on `o` and below.
 void setTextureDeep(GameObject* o, const std::string& texture);
+// The first object named `name` at or below `o`, inactive ones included.
+GameObject* findDeep(GameObject* o, const std::string& name);
 } // namespace dl::front

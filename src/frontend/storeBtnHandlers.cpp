@@ -319,9 +319,12 @@ void storeBtnHandlers::dressCode() {
     if (!model) return;
     bikeTexture = std::string(bike == 1 ? "harley" : "heavy") + currentBikeColor;
     bikerTexture = currentShirt;
-    GameObject* body = model->findChild(bike == 1 ? "bike_body" : "bike_crb");
+    GameObject* body = front::findDeep(model, bike == 1 ? "bike_body" : "bike_crb");
     if (body) front::setTextureDeep(body->findChild("paint") ? body->findChild("paint") : body, bikeTexture);
-    if (GameObject* rider = model->findChild("biker_fat-022")) front::setTextureDeep(rider, bikerTexture);
+    // The outfit goes on the rider figure's skin ("biker-v3" in our rider prefab).
+    GameObject* rider = front::findDeep(model, "biker_fat-022");
+    if (!rider) rider = front::findDeep(model, "biker-v3");
+    if (rider) front::setTextureDeep(rider, bikerTexture);
 }
 
 DL_COMPONENT(storeBtnHandlers) {
