@@ -5,10 +5,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/MemoryPreferences.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/core/MemoryPreferences.h"
 #include "platform/bullet/BulletWorld.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/desktop/DesktopLinks.h"

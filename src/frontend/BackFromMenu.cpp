@@ -1,7 +1,7 @@
 #include "frontend/BackFromMenu.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
 #include "frontend/FrontUi.h"
 #include "frontend/FrontendShared.h"
 #include "profile/RaceSharedState.h"

@@ -1,11 +1,11 @@
 #include "frontend/ButtonActiveSet.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Canvas.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Canvas.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "frontend/FrontendShared.h"
 
 namespace dl {

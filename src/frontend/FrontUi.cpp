@@ -1,12 +1,12 @@
 #include "frontend/FrontUi.h"
 
-#include "engine/AudioBackend.h"
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/Preferences.h"
-#include "engine/Text.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/input/Input.h"
+#include "engine/core/Preferences.h"
+#include "engine/ui/Text.h"
 #include "profile/ProfileKeys.h"
 
 namespace dl::front {
@@ -71,7 +71,7 @@ std::string grouped(int value) {
 
 } // namespace dl::front
 
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace dl::front {
 

@@ -3,9 +3,9 @@
 // tints of images, the click sound and the back input.
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace dl {
 

@@ -3,9 +3,9 @@
 // kept across scene loads like the race's (profile/RaceSharedState.h).
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SharedState.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SharedState.h"
 
 namespace dl {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Button.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Reflection.h"
-#include "engine/UIRect.h"
-#include "engine/UiSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/runtime/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UiSystem.h"
 
 namespace dl {
 

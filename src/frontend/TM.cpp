@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Reflection.h"
-#include "engine/UiSystem.h"
+#include "engine/runtime/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/UiSystem.h"
 
 namespace dl {
 

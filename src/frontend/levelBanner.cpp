@@ -1,6 +1,6 @@
 #include "frontend/levelBanner.h"
 
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace dl {
 

@@ -1,10 +1,10 @@
 #include "frontend/preferenceAndTexture.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
 #include "profile/ProfileKeys.h"
 
 namespace dl {

@@ -1,11 +1,11 @@
 #include "frontend/splash.h"
 
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Reflection.h"
-#include "engine/SceneManager.h"
-#include "engine/Services.h"
-#include "engine/UIRect.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Reflection.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
+#include "engine/ui/UIRect.h"
 
 namespace dl {
 

@@ -1,9 +1,9 @@
 #include "frontend/walletLabel.h"
 
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
-#include "engine/Text.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/Text.h"
 #include "frontend/FrontUi.h"
 
 namespace dl {

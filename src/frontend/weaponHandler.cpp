@@ -2,14 +2,14 @@
 
 #include <cctype>
 
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
-#include "engine/Services.h"
-#include "engine/Text.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Text.h"
 #include "frontend/FrontUi.h"
 #include "frontend/FrontendShared.h"
 #include "frontend/storeBtnHandlers.h"

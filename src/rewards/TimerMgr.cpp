@@ -1,6 +1,6 @@
 #include "rewards/TimerMgr.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SharedState.h"
+#include "engine/core/SharedState.h"
 
 namespace dl {
 

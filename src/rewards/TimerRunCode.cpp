@@ -1,7 +1,7 @@
 #include "rewards/TimerRunCode.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
 #include "rewards/TimerMgr.h"
 
 namespace dl {

@@ -1,8 +1,8 @@
 #include "services/AppLinks.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
 
 namespace dl {
 

@@ -1,6 +1,6 @@
 #include "services/FbLink.h"
 
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "services/AppLinks.h"
 
 namespace dl {

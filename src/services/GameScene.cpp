@@ -1,6 +1,6 @@
 #include "services/GameScene.h"
 
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace dl {
 

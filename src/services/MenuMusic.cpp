@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
-#include "engine/SceneManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
+#include "engine/scene/SceneManager.h"
 #include "profile/ProfileKeys.h"
 
 namespace dl {

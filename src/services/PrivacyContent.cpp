@@ -1,7 +1,7 @@
 #include "services/PrivacyContent.h"
 
-#include "engine/Reflection.h"
-#include "engine/Text.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/Text.h"
 
 namespace dl {
 

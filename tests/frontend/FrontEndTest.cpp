@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include "app/GameFactory.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Preferences.h"
-#include "engine/SceneManager.h"
-#include "engine/SharedState.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Preferences.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/core/SharedState.h"
 #include "frontend/FrontendShared.h"
 #include "frontend/MainMenuScript.h"
 #include "frontend/MissionSelection_CS.h"
