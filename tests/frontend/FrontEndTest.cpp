@@ -9,6 +9,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/core/Preferences.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "frontend/MenuFocus.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/core/SharedState.h"
 #include "frontend/FrontendShared.h"
@@ -18,6 +21,7 @@
 #include "frontend/storeBtnHandlers.h"
 #include "frontend/weaponHandler.h"
 #include "profile/ProfileKeys.h"
+#include "profile/RaceSharedState.h"
 #include "services/AgreementHealth.h"
 #include "support/TestEngine.h"
 
@@ -53,6 +57,15 @@ struct Front {
         int n = 0;
         for (GameObject* r : engine->roots()) n += r->name() == name;
         return n;
+    }
+    // Presses and releases a key over the next two frames, as a player would.
+    void press(Key k) {
+        int step = 0;
+        engine->beforeFrame = [k, step](Engine& e) mutable {
+            e.input().setKey(k, step++ == 0);
+            if (step > 1) e.beforeFrame = nullptr;
+        };
+        frames(2);
     }
     std::unique_ptr<Engine> engine;
 };
@@ -132,6 +145,80 @@ TEST(MainMenu, PlayIsIgnoredUnderTheQuitQuestionAndOverlays) {
     f.engine->shared().get<MainMenuScriptShared>().QuitMenu = true;
     menu.playFtn();
     EXPECT_FALSE(menu.playClicked);
+}
+
+TEST(MainMenu, TheBackKeyFollowsTheRuleOrder) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string());
+    auto& menu = f.get<MainMenuScript>();
+    auto& shared = f.engine->shared().get<MainMenuScriptShared>();
+    f.press(Key::Escape);
+    EXPECT_TRUE(shared.QuitMenu);
+    EXPECT_TRUE(f.active("ui/quitPanel"));
+    f.press(Key::Escape);
+    EXPECT_FALSE(shared.QuitMenu);
+    EXPECT_FALSE(f.active("ui/quitPanel"));
+    // An open item store closes first and asks nothing.
+    menu.storeBundleFtn();
+    f.press(Key::Escape);
+    EXPECT_FALSE(f.active("ui/storeBundlePanel"));
+    EXPECT_FALSE(shared.QuitMenu);
+    // The reward calendar closes before the quit question.
+    menu.dailyBonusFtn();
+    f.press(Key::Escape);
+    EXPECT_FALSE(menu.dailyBonusActive);
+    EXPECT_FALSE(shared.QuitMenu);
+    // The spin panel stays while a reward is being shown.
+    menu.dailyBonus();
+    shared.bonusGiven = true;
+    f.press(Key::Escape);
+    EXPECT_TRUE(menu.spinPanelActive);
+    shared.bonusGiven = false;
+    f.press(Key::Escape);
+    EXPECT_FALSE(menu.spinPanelActive);
+}
+
+TEST(MainMenu, YesOnTheQuitQuestionSavesAndEndsTheRun) {
+    test::TempDir dir;
+    {
+        Front f("mainMenu3", dir.path().string());
+        f.prefs().setInt(key::cash, 4321);
+        f.get<MainMenuScript>().YesQuit();
+        EXPECT_TRUE(f.engine->quitRequested());
+    }
+    Front again("mainMenu3", dir.path().string());
+    EXPECT_EQ(again.prefs().getInt(key::cash), 4321);
+}
+
+TEST(MainMenu, SoundAndMusicSwitchesWriteTheProfile) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string());
+    auto& menu = f.get<MainMenuScript>();
+    menu.soundFtn();
+    EXPECT_EQ(f.prefs().getInt(key::SoundOff), 1);
+    menu.soundFtn();
+    EXPECT_EQ(f.prefs().getInt(key::SoundOff), 0);
+    menu.musicFtn();
+    EXPECT_EQ(f.prefs().getInt(key::MusicOff), 1);
+    EXPECT_EQ(menu.musicBG.get()->sprite, menu.musicOff);
+}
+
+TEST(MainMenu, KeysMoveAVisibleFocusAndEnterPresses) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string());
+    auto& focus = f.get<MenuFocus>();
+    f.press(Key::Tab);
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_TRUE(f.active("focus/frame"));
+    for (int i = 0; i < 30 && focus.focused()->gameObject()->name() != "playButton"; ++i) f.press(Key::Tab);
+    ASSERT_EQ(focus.focused()->gameObject()->name(), "playButton");
+    // Down the column, and back up with the arrows.
+    f.press(Key::Down);
+    EXPECT_EQ(focus.focused()->gameObject()->name(), "spinButton");
+    f.press(Key::Up);
+    ASSERT_EQ(focus.focused()->gameObject()->name(), "playButton");
+    f.press(Key::Enter);
+    EXPECT_TRUE(f.get<MainMenuScript>().playClicked);
 }
 
 // Garage --------------------------------------------------------------------
@@ -327,6 +414,53 @@ TEST(MissionMap, ThePlayButtonStartsOnlyAnOpenLevel) {
     EXPECT_TRUE(f.engine->shared().get<LevelPlanesFuncsShared>().isPlayClicked);
     f.frames(185); // 3 s later
     EXPECT_EQ(f.scene(), "desert");
+}
+
+TEST(Garage, TheBackKeyCancelsAPreviewThenLeavesTheLevelListThenGoesHome) {
+    test::TempDir dir;
+    Front f("bikeSelectLevel 2", dir.path().string());
+    auto& w = f.get<weaponHandler>();
+    auto& store = f.get<storeBtnHandlers>();
+    w.shotGunClicked();
+    f.press(Key::Escape);
+    EXPECT_FALSE(w.gunPanelPurchasing);
+    EXPECT_EQ(f.prefs().getInt(key::pistolSelect), 0);
+    store.nextBtnFtn();
+    f.frames(1);
+    f.press(Key::Escape);
+    EXPECT_FALSE(f.active("levelselection"));
+    EXPECT_TRUE(f.active("storeCanvas"));
+    f.press(Key::Escape);
+    f.frames(1);
+    EXPECT_EQ(f.scene(), "mainMenu3");
+}
+
+TEST(Garage, ARaceExitOpensTheLevelListDirectly) {
+    test::TempDir dir;
+    GameSetup setup;
+    setup.profileDir = dir.path().string();
+    std::string err;
+    auto e = createGame(setup, err);
+    ASSERT_TRUE(e);
+    e->shared().get<BikeSelectionShared>().backToMode = true;
+    ASSERT_EQ(e->scenes().loadSceneNow("bikeSelectLevel 2"), "");
+    test::frames(*e, 2);
+    GameObject* list = e->findPath("levelselection");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->activeInHierarchy());
+    EXPECT_FALSE(e->findPath("storeCanvas")->activeInHierarchy());
+    EXPECT_TRUE(e->shared().get<StoreBtnHandlersShared>().levelSelectionActive);
+}
+
+TEST(Garage, PaintChoicesDressThePreview) {
+    test::TempDir dir;
+    Front f("bikeSelectLevel 2", dir.path().string());
+    auto& store = f.get<storeBtnHandlers>();
+    f.get<weaponHandler>().bikeClicked("blue,5000");
+    EXPECT_EQ(store.bikeTexture, "heavyblue");
+    store.nextBike();
+    EXPECT_EQ(f.engine->shared().get<BikeSelectionShared>().bikeCount, 2);
+    EXPECT_EQ(store.bikeTexture, "harleyyellow") << "an unbought preview is not kept";
 }
 
 } // namespace
