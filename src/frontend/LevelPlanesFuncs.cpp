@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/core/Preferences.h"
@@ -171,6 +172,8 @@ void LevelPlanesFuncs::select(GameObject* place) {
     front::show(canvasBackup, true);
     front::setSprite(Canvas_missionName, myMissionName);
     front::setSprite(Canvas_missionBriefing, myMissionBriefing);
+    front::setText(missionNameText, myMissionTitle);
+    front::setText(missionBriefingText, myMissionText);
     if (auto* a = gameObject()->getComponent<AudioSource>())
         if (engine().prefs().getString(key::SoundOn) == "True") a->setEnabled(true);
 }
@@ -180,7 +183,9 @@ DL_COMPONENT(LevelPlanesFuncs) {
     b.field("thisMap", &L::thisMap).field("sound", &L::sound).field("canvasMain", &L::canvasMain)
         .field("canvasBackup", &L::canvasBackup).field("Canvas_missionName", &L::Canvas_missionName)
         .field("Canvas_missionBriefing", &L::Canvas_missionBriefing).field("myMissionName", &L::myMissionName)
-        .field("myMissionBriefing", &L::myMissionBriefing).field("spinner", &L::spinner)
+        .field("myMissionBriefing", &L::myMissionBriefing).field("missionNameText", &L::missionNameText)
+        .field("missionBriefingText", &L::missionBriefingText).field("myMissionTitle", &L::myMissionTitle)
+        .field("myMissionText", &L::myMissionText).field("spinner", &L::spinner)
         .field("canvasPlayBtn", &L::canvasPlayBtn).field("cameraAboveMe", &L::cameraAboveMe)
         .field("lerpSpeed", &L::lerpSpeed).field("lerpCamera", &L::lerpCamera).field("ray", &L::ray)
         .field("hit", &L::hit).field("clickedObjName", &L::clickedObjName)

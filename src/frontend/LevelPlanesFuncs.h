@@ -10,6 +10,7 @@
 namespace dl {
 
 class Image;
+class Text;
 class AudioSource;
 class storeBtnHandlers;
 struct SceneLoad;
@@ -26,6 +27,9 @@ public:
     Ref<GameObject> canvasMain, canvasBackup;
     Ref<Image> Canvas_missionName, Canvas_missionBriefing;
     std::string myMissionName, myMissionBriefing;
+    // Our map shows the place's name and briefing as text as well (there are no sprites for them).
+    Ref<Text> missionNameText, missionBriefingText;
+    std::string myMissionTitle, myMissionText;
     Ref<GameObject> spinner;
     Ref<GameObject> canvasPlayBtn;
     Vec3 cameraAboveMe{0.0f};

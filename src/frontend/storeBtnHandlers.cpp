@@ -9,6 +9,7 @@
 #include "engine/services/Services.h"
 #include "frontend/FrontUi.h"
 #include "frontend/FrontendShared.h"
+#include "frontend/missionMapView.h"
 #include "frontend/weaponHandler.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
@@ -71,7 +72,9 @@ bool storeBtnHandlers::levelSelectionShowing() const { return front::shown(level
 
 void storeBtnHandlers::update() {
     Engine& e = engine();
-    if (cameraKnown_)
+    missionMapView* mapView = missionMap.get();
+    const bool onMap = mapView && mapView->isOpen;
+    if (cameraKnown_ && !onMap)
         if (GameObject* cam = e.findWithTag("MainCamera")) {
             Vec3 p = cam->transform().position();
             if (glm::length(cameraTarget_ - p) > 0.001f)
@@ -100,7 +103,13 @@ void storeBtnHandlers::update() {
     }
     if (previews > 1) return;
     if (levels) {
-        if (!e.shared().get<LevelPlanesFuncsShared>().playBtnClicked) leaveLevelSelection();
+        // On the map, back first deselects a place (the map does that), then returns to the list.
+        if (!e.shared().get<LevelPlanesFuncsShared>().playBtnClicked) {
+            if (onMap)
+                mapView->close();
+            else
+                leaveLevelSelection();
+        }
         return;
     }
     e.scenes().loadScene("mainMenu3");
@@ -133,7 +142,10 @@ void storeBtnHandlers::backBtn() {
         return;
     }
     if (levelSelectionShowing()) {
-        leaveLevelSelection();
+        if (missionMapView* m = missionMap.get(); m && m->isOpen)
+            m->close();
+        else
+            leaveLevelSelection();
         return;
     }
     if (!bundlePanelActive) engine().scenes().loadScene("mainMenu3");
@@ -343,7 +355,7 @@ DL_COMPONENT(storeBtnHandlers) {
         .field("heavyBikePower", &S::heavyBikePower).field("harleyBikeAcceleration", &S::harleyBikeAcceleration)
         .field("harleyBikeHandling", &S::harleyBikeHandling).field("harleyBikePower", &S::harleyBikePower)
         .field("plusBG", &S::plusBG).field("plusTexture", &S::plusTexture).field("clickSound", &S::clickSound)
-        .field("weaponhandler", &S::weaponhandler)
+        .field("weaponhandler", &S::weaponhandler).field("missionMap", &S::missionMap)
         .field("bike", &S::bike).field("characteristicNumber", &S::characteristicNumber)
         .field("bundlePanelActive", &S::bundlePanelActive).field("currentShirt", &S::currentShirt)
         .field("currentBikeColor", &S::currentBikeColor).field("bikerTexture", &S::bikerTexture)

@@ -11,6 +11,7 @@ namespace dl {
 class Image;
 class AudioSource;
 class weaponHandler;
+class missionMapView;
 
 // The garage "bikeSelectLevel 2": the six-step wizard (bike kind, paint,
 // outfit, melee weapon, firearm, start), the bike-kind switch, the 3D preview
@@ -32,6 +33,7 @@ public:
     std::string plusTexture;
     std::string clickSound;
     Ref<weaponHandler> weaponhandler;
+    Ref<missionMapView> missionMap; // the level list's map view, when the scene has one
 
     int bike = 0; // 0 heavy bike, 1 cruiser on show
     int characteristicNumber = 0;

@@ -18,6 +18,8 @@
 #include "frontend/MainMenuScript.h"
 #include "frontend/MissionSelection_CS.h"
 #include "frontend/levelScript.h"
+#include "frontend/missionMapView.h"
+#include "engine/render/Camera.h"
 #include "frontend/storeBtnHandlers.h"
 #include "frontend/weaponHandler.h"
 #include "profile/ProfileKeys.h"
@@ -338,7 +340,7 @@ TEST(LevelList, LocksAndRingsFollowTheProfile) {
     });
     f.get<storeBtnHandlers>().nextBtnFtn();
     f.frames(2);
-    const std::string strip = "levelselection/list/strip/";
+    const std::string strip = "levelselection/content/list/strip/";
     auto ring = [&](int n) { return f.engine->findPath(strip + "level" + std::to_string(n) + "/Ring")->getComponent<Image>()->color; };
     EXPECT_FALSE(f.active(strip + "level1/Lock"));
     EXPECT_FALSE(f.active(strip + "level2/Lock"));
@@ -461,6 +463,47 @@ TEST(Garage, PaintChoicesDressThePreview) {
     store.nextBike();
     EXPECT_EQ(f.engine->shared().get<BikeSelectionShared>().bikeCount, 2);
     EXPECT_EQ(store.bikeTexture, "harleyyellow") << "an unbought preview is not kept";
+}
+
+TEST(MissionMap, ChoosingAPlaceSelectsItsLevelForThePlayButton) {
+    test::TempDir dir;
+    Front f("bikeSelectLevel 2", dir.path().string(), [](Preferences& p) {
+        setFlag(p, key::level1Unlocked, true);
+        setFlag(p, "level5Unlocked", true);
+    });
+    f.get<storeBtnHandlers>().nextBtnFtn();
+    f.frames(1);
+    f.engine->findObjectOfType<missionMapView>(true)->open();
+    f.frames(2);
+    GameObject* place = f.engine->findPath("missionMap/5");
+    ASSERT_TRUE(place && place->activeInHierarchy());
+    auto* cam = f.engine->findWithTag("MainCamera")->getComponent<Camera>();
+    Vec3 s = cam->worldToScreenPoint(place->transform().position() + Vec3(0, 0.8f, 0), f.engine->screenWidth(),
+                                     f.engine->screenHeight());
+    ASSERT_GT(s.z, 0.0f);
+    // A press and a release on the place, as a finger would.
+    int step = 0;
+    f.engine->beforeFrame = [&step, s](Engine& e) {
+        Touch t;
+        t.id = 1;
+        t.position = Vec2(s.x, s.y);
+        t.phase = step == 0 ? TouchPhase::Began : TouchPhase::Ended;
+        if (step++ < 2) e.input().addTouch(t);
+    };
+    f.frames(3);
+    f.engine->beforeFrame = nullptr;
+    EXPECT_TRUE(f.active("levelselection/mapUi/canvasPlayBtn"));
+    EXPECT_TRUE(f.active("levelselection/mapUi/canvasMain"));
+    EXPECT_TRUE(f.engine->shared().get<LevelPlanesFuncsShared>().playBtnClicked);
+    auto* play = f.engine->findObjectOfType<MissionSelection_CS>(true);
+    EXPECT_EQ(play->levelNumber, "5");
+    GameObject* marker = f.engine->findObjectOfType<missionMapView>(true)->spinner.get();
+    ASSERT_TRUE(marker && marker->parent());
+    EXPECT_EQ(marker->parent()->parent()->name(), "5") << "the marker sits on the place's first child";
+    play->PlayClicked();
+    EXPECT_EQ(f.prefs().getInt(key::levels), 5);
+    f.frames(185);
+    EXPECT_EQ(f.scene(), "desert");
 }
 
 } // namespace
