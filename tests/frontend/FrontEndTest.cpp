@@ -93,6 +93,7 @@ TEST(Consent, AskedOnceAndRemembered) {
         f.engine->scenes().loadSceneNow("consent");
         f.frames(2);
         EXPECT_EQ(f.namedObjects("AdAndMusic"), 1);
+        EXPECT_EQ(f.namedObjects("soundEffects"), 1) << "the sound-effect player is not doubled either";
     }
     // The next launch goes straight to the notice.
     Front again("consent", dir.path().string());
