@@ -1,5 +1,7 @@
 #include "frontend/levelScript.h"
 
+#include <algorithm>
+
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Image.h"
 #include "engine/core/Preferences.h"
@@ -35,16 +37,32 @@ void levelScript::awake() {
 
 void levelScript::start() { playClickBool = false; }
 
+void levelScript::placeStrip(float x) {
+    if (Image* strip = panelParent.get())
+        if (auto* r = strip->gameObject()->getComponent<UIRect>()) {
+            r->offsetMin = Vec2(x, 0.0f);
+            r->offsetMax = Vec2(x + stripWidth_, 0.0f);
+        }
+}
+
 void levelScript::onEnable() {
     int level = engine().prefs().getInt(key::levels);
     levelNumber = level == 0 ? 1 : level;
     levelSelection(levelNumber);
-    if (Image* strip = panelParent.get())
-        if (auto* r = strip->gameObject()->getComponent<UIRect>()) {
-            float x = stripX(levelNumber);
-            r->offsetMin = Vec2(x, 0.0f);
-            r->offsetMax = Vec2(x + stripWidth_, 0.0f);
-        }
+    placeStrip(stripX(levelNumber));
+}
+
+void levelScript::scrollStrip(int direction) {
+    static constexpr int kStops[] = {1, 3, 5, 8, 11, 13, 16};
+    Image* strip = panelParent.get();
+    auto* r = strip ? strip->gameObject()->getComponent<UIRect>() : nullptr;
+    if (!r) return;
+    const float x = r->offsetMin.x;
+    int at = 0;
+    for (int i = 0; i < 7; ++i)
+        if (stripX(kStops[i]) >= x - 0.5f) at = i;
+    at = std::clamp(at + (direction < 0 ? -1 : 1), 0, 6);
+    placeStrip(stripX(kStops[at]));
 }
 
 void levelScript::levelSelection(int level) {
@@ -122,7 +140,8 @@ DL_COMPONENT(levelScript) {
         .op("PlayClicked", &levelScript::PlayClicked)
         .op("BuyMissileLauncher", &levelScript::BuyMissileLauncher)
         .op("LoadLevel", &levelScript::LoadLevel)
-        .op("startLvl", &levelScript::startLvl);
+        .op("startLvl", &levelScript::startLvl)
+        .op("scrollStrip", &levelScript::scrollStrip);
 }
 
 } // namespace dl

@@ -44,11 +44,15 @@ public:
     void BuyMissileLauncher();
     void LoadLevel(const std::string& name);
     void startLvl();
+    // The list's arrows: scroll the strip one stop back (-1) or on (+1); the
+    // stops are the places the list opens at, so every level can be reached.
+    void scrollStrip(int direction);
 
     // The strip's anchored x that brings a level's button into view.
     static float stripX(int level);
 
 private:
+    void placeStrip(float x);
     float stripWidth_ = 0.0f;
     int shownPercent_ = -1;
 };

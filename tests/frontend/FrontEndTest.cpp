@@ -11,6 +11,7 @@
 #include "engine/core/Preferences.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UIRect.h"
 #include "frontend/MenuFocus.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/core/SharedState.h"
@@ -363,6 +364,13 @@ TEST(LevelList, OpensOnTheStoredLevelAndScrollsToIt) {
     EXPECT_FLOAT_EQ(levelScript::stripX(16), -4992.0f);
     GameObject* marker = list.selectedImg.get()->gameObject();
     EXPECT_EQ(marker->parent()->name(), "level13");
+    auto stripAt = [&] { return list.panelParent.get()->gameObject()->getComponent<UIRect>()->offsetMin.x; };
+    EXPECT_FLOAT_EQ(stripAt(), -4457.0f);
+    // The arrows step through the same stops, so level 1 is in reach again.
+    for (int i = 0; i < 10; ++i) list.scrollStrip(-1);
+    EXPECT_FLOAT_EQ(stripAt(), 0.0f);
+    list.scrollStrip(1);
+    EXPECT_FLOAT_EQ(stripAt(), -490.0f);
 }
 
 TEST(LevelList, PlayWritesTheLevelAndLoadsTheRaceOnce) {
