@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemoryPreferences.h"
-#include "engine/runtime/Engine.h"
 #include "engine/services/LocalClock.h"
 #include "engine/services/Services.h"
 #include "platform/bullet/BulletWorld.h"
@@ -28,6 +30,22 @@ std::string defaultAssetsDir() {
         if (std::filesystem::exists(beside / "scenes", ec)) return beside.string();
     }
     return std::string(DUSTLINE_SOURCE_DIR) + "/assets";
+}
+
+void loadSettings(Engine& engine, const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return;
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (!doc.is_object()) {
+        log().warn("settings: {} is not a JSON object; no addresses are set", path);
+        return;
+    }
+    for (auto& [k, v] : doc.items()) {
+        if (v.is_string())
+            engine.services().settings[k] = v.get<std::string>();
+        else if (k != "comment")
+            log().warn("settings: {}: '{}' is not a string, skipped", path, k);
+    }
 }
 
 std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
@@ -60,6 +78,9 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     engine->setAudio(audio);
     engine->afterFrame = [audio](Engine& e) { audio->advance(e.time().unscaledDeltaTime); };
     engine->setPhysics(makeBulletWorld(*engine));
+    loadSettings(*engine, cfg.assetsDir + "/settings.json");
+    // A window opens links in the desktop's browser; headless runs open nothing.
+    if (!setup.headless) engine->services().links = std::make_shared<DesktopLinks>();
     return engine;
 }
 
