@@ -31,6 +31,7 @@ void revivePlayer::start() {
     if (!cameraview) cameraview = bikeRoot()->findChild("cameraPoint");
     if (!cameraview) cameraview = bikeRoot();
     if (!gameOverMode) gameOverMode = engine().findObjectOfType<endlessmodeGraphics>(true);
+    if (!weaponAIScript) weaponAIScript = reach::inTree(bikeRoot(), "weaponAI");
 }
 
 void revivePlayer::hideOffer() {
