@@ -172,6 +172,8 @@ void newLevelHarley::start() {
     if (bike) playerBody_ = bike->getComponent<Rigidbody>();
     if (Rigidbody* rb = body_.get())
         if (GameObject* c = com.get()) rb->setCenterOfMass(c->transform().localPosition());
+    // The first outfit shows from the start; returns step through the rest.
+    dress();
     startFollow();
 }
 
@@ -571,6 +573,12 @@ void paint(GameObject* o, const std::string& texture) {
 } // namespace
 
 void newLevelHarley::applyOutfit() {
+    dress();
+    bikeCostume = (bikeCostume + 1) % 5;
+    bikerCostume = (bikerCostume + 1) % 5;
+}
+
+void newLevelHarley::dress() {
     GameObject* m = model_.get();
     if (m) {
         const bool fat = oppoBikeID == 0;
@@ -583,8 +591,6 @@ void newLevelHarley::applyOutfit() {
         if (riderPart && std::size_t(bikerCostume) < biker.size())
             if (auto* skin = riderPart->getComponent<riderSkin>()) skin->setTexture(biker[std::size_t(bikerCostume)]);
     }
-    bikeCostume = (bikeCostume + 1) % 5;
-    bikerCostume = (bikerCostume + 1) % 5;
 }
 
 void newLevelHarley::resetPosition() {

@@ -146,6 +146,7 @@ private:
     RiderController* playerRider() const;
     GameObject* nearestTagged(const std::string& tag) const;
     void playDeath();
+    void dress();
     void commit(const Vec3& p);
     Routine follow();
 
