@@ -1,6 +1,7 @@
 """The race scene "desert" (docs/race-scene.md): every level's content at once."""
 import hud
 import levels
+import rivals
 import road
 import tracks
 from nodes import comp, inst
@@ -44,7 +45,7 @@ def player():
 
 
 def scene():
-    return {
+    return rivals.wire({
         "name": "desert",
         "settings": SETTINGS,
         "objects": [
@@ -64,4 +65,4 @@ def scene():
             inst("raceHud"),
             inst("revivalOffer"),
         ],
-    }
+    })
