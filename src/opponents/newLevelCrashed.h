@@ -56,8 +56,10 @@ public:
     bool countonce = true;
     bool scoreOnce = true;
 
+    virtual ~newLevelCrashed() = default;
+
     // The single hit entry.
-    void opponentAttacked(const std::string& weaponName);
+    virtual void opponentAttacked(const std::string& weaponName);
     void unstableBike();
     void attacked();
     void reset();
