@@ -6,6 +6,7 @@
 #include "engine/Preferences.h"
 #include "engine/Reflection.h"
 #include "engine/SceneManager.h"
+#include "opponents/newLevelHarley.h"
 #include "player/Reach.h"
 #include "player/heavyBikeTurns.h"
 #include "player/revivalCountdown.h"
@@ -41,7 +42,8 @@ void revivePlayer::hideOffer() {
 }
 
 void revivePlayer::setFollow(const Ref<GameObject>& opponent, bool on) {
-    if (GameObject* o = opponent.get()) reach::set(reach::inTree(o->root(), "newLevelHarley"), "FollowPlayer", on);
+    if (GameObject* o = opponent.get())
+        if (auto* pursuit = o->root()->getComponentInChildren<newLevelHarley>(true)) pursuit->FollowPlayer = on;
 }
 
 void revivePlayer::reStartPlayer() {

@@ -16,6 +16,7 @@
 #include "engine/Reflection.h"
 #include "engine/SharedState.h"
 #include "engine/Text.h"
+#include "opponents/newLevelCrashed.h"
 #include "player/RiderController.h"
 #include "player/cameraShake.h"
 #include "player/floatingScore.h"
@@ -462,6 +463,12 @@ void weaponAI::meleeRay(GameObject* from, bool left) {
 }
 
 void weaponAI::hitRider(GameObject* bike, const std::string& weaponName) {
+    if (!bike) return;
+    if (auto* crashed = bike->root()->getComponent<newLevelCrashed>()) {
+        crashed->opponentAttacked(weaponName);
+        return;
+    }
+    // Anything else that takes hits by the same entry (a stand-in rider).
     if (Component* c = withOperation(bike, "opponentAttacked")) c->call("opponentAttacked", weaponName);
 }
 

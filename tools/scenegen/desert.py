@@ -1,6 +1,7 @@
 """The race scene "desert" (docs/race-scene.md): every level's content at once."""
 import hud
 import levels
+import rivals
 import road
 import tracks
 import weapons
@@ -46,7 +47,7 @@ def player():
 
 
 def scene():
-    return {
+    return rivals.wire({
         "name": "desert",
         "settings": SETTINGS,
         "objects": [
@@ -67,4 +68,4 @@ def scene():
             inst("revivalOffer"),
             *weapons.roots(),
         ],
-    }
+    })

@@ -287,8 +287,10 @@ def bike_children():
 
 
 def bike_components():
-    """The weapon system on the bike instance, wired to the HUD and panels."""
+    """The weapon system on the bike instance, wired to the HUD, the panels and the rivals."""
+    import rivals
     return [comp("weaponAI", **LANES,
+                 leftBike=rivals.LEFT, rightBike=rivals.RIGHT,
                  batColor=LONG_BAT_SKINS,
                  pistolControl="./pistolControl", shotgunControl="./shotgunControl",
                  rocket="playerMissile", mainCamera="Main Camera",
