@@ -3,6 +3,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
+#include "engine/Rigidbody.h"
 #include "engine/SharedState.h"
 #include "player/RiderController.h"
 #include "profile/ProfileKeys.h"
@@ -72,6 +73,15 @@ void show(const Ref<GameObject>& o, bool shown) {
 }
 
 int level(Engine& engine) { return engine.prefs().getInt(key::levels); }
+
+void throwAlongRoad(GameObject* o, float push) {
+    auto* rb = o->getComponent<Rigidbody>();
+    if (!rb) rb = o->addComponent<Rigidbody>();
+    rb->setConstraints(0);
+    rb->setKinematic(false);
+    rb->setVelocity(Vec3(0.0f, 0.0f, push));
+    rb->addForce(Vec3(0.0f, 0.0f, push));
+}
 
 } // namespace world
 

@@ -60,6 +60,8 @@ inline bool contains(std::string_view s, std::string_view part) { return s.find(
 void playOn(GameObject* o, std::string_view clip);
 void show(const Ref<GameObject>& o, bool shown);
 int level(Engine& engine);
+// Gives the object a free body and throws it down the road (velocity and force `push` along z).
+void throwAlongRoad(GameObject* o, float push);
 } // namespace world
 
 } // namespace dl
