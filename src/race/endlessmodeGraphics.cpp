@@ -242,9 +242,7 @@ void endlessmodeGraphics::gameOverFtn() {
     auto& shared = engine().shared();
     auto& race = shared.get<EndlessmodeGraphicsShared>();
     Preferences& prefs = engine().prefs();
-    // The race state is the callers' to set. A level cleared at the finish
-    // wins over a death after the line: no second result screen.
-    if (rider().levelClear) return;
+    // The race state is the callers' to set.
 
     race.try_count += 1;
     checkAchievements();
