@@ -13,6 +13,7 @@
 #include "player/heavyBikeTurns.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
+#include "player/startMove.h"
 
 namespace dl {
 
@@ -27,6 +28,10 @@ constexpr float kLookBehind = -1.5f;
 constexpr float kDeadband = 0.04f;
 constexpr int kRescanFrames = 30;
 constexpr int kStrikeCooldown = 75;
+constexpr int kWeaponCooldown = 40;
+constexpr int kShieldCooldown = 120;
+constexpr float kShotRange = 38.0f;   // inside the pistol's 40
+constexpr float kAimFrom = 12.0f;     // nearer than this the bike is busy getting out of the way
 
 // Everything the bike must not touch, by the tags its contacts react to.
 const char* const kHazardTags[] = {"hurdle", "hurdles", "newLevelHurdle", "barrel", "Mine", "smallMine",
@@ -69,6 +74,18 @@ void Autopilot::scan(Engine& engine) {
     engine.findAllWithTag("rampStart", found);
     for (GameObject* o : found) ramps_.push_back(o);
     for (GameObject* root : engine.roots()) collectRiders(root, 0);
+    targets_.clear();
+    level_ = engine.prefs().getInt(key::levels);
+    const char* targetTag = (level_ == 13 || level_ == 14) ? "newLevelHurdle" : (level_ == 7 || level_ == 8) ? "jeep" : nullptr;
+    if (targetTag) {
+        found.clear();
+        engine.findAllWithTag(targetTag, found);
+        for (GameObject* o : found) {
+            GameObject* holder = o->parent() ? o->parent()->parent() : nullptr;
+            auto* move = holder ? holder->getComponent<startMove>() : nullptr;
+            if (!move || !move->missileHit) targets_.push_back(o);
+        }
+    }
 }
 
 void Autopilot::collectRiders(GameObject* o, int depth) {
@@ -104,6 +121,15 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
         float travel = std::fabs(x - bikeX);
         float reach = travel / lateral * speed; // metres ridden while moving across
         float score = firstBlock - 0.6f * reach - 2.0f * travel;
+        // In the hunts and against the jeep, line up with the target while it is still far.
+        for (const Ref<GameObject>& t : targets_) {
+            GameObject* o = t.get();
+            if (!o || !o->activeInHierarchy()) continue;
+            Vec3 p = o->transform().position();
+            float dz = p.z - bikeZ;
+            if (dz > kAimFrom + 8.0f && dz < kShotRange + 30.0f && std::fabs(p.x - x) < 0.35f && firstBlock > kAimFrom)
+                score += 40.0f;
+        }
         for (const Ref<GameObject>& r : ramps_) {
             GameObject* o = r.get();
             if (!o || !o->activeInHierarchy()) continue;
@@ -221,6 +247,86 @@ void Autopilot::frame(Engine& engine) {
     Vec3 b = bike->transform().position();
     steerTo(engine, b.x, chooseLane(engine, b.x, b.z));
     strike(engine, bike);
+    weapons(engine, bike);
+}
+
+bool Autopilot::tapButton(Engine& engine, const char* path) {
+    if (touching_) return false;
+    GameObject* button = engine.findPath(path);
+    Rect r;
+    if (!button || !button->activeInHierarchy() || !engine.ui().rectOf(button, r)) return false;
+    Vec2 centre(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    touch(engine, Vec2(centre.x, float(engine.screenHeight()) - centre.y));
+    return true;
+}
+
+GameObject* Autopilot::shotTarget(Engine& engine, const Vec3& b, float range) {
+    (void)engine;
+    for (const Ref<GameObject>& t : targets_) {
+        GameObject* o = t.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        GameObject* holder = o->parent() ? o->parent()->parent() : nullptr;
+        if (auto* move = holder ? holder->getComponent<startMove>() : nullptr; move && move->missileHit) continue;
+        Vec3 p = o->transform().position();
+        float dz = p.z - b.z;
+        if (dz > 2.0f && dz < range && std::fabs(p.x - b.x) < 0.45f) return o;
+    }
+    return nullptr;
+}
+
+void Autopilot::weapons(Engine& engine, GameObject* bike) {
+    if (weaponCooldown_ > 0) --weaponCooldown_;
+    if (shieldCooldown_ > 0) --shieldCooldown_;
+    SharedState& shared = engine.shared();
+    if (shared.get<WeaponAIShared>().anyBundleOpened()) {
+        tapButton(engine, "purchasePanels/ammoPanel/close");
+        return;
+    }
+    const Vec3 b = bike->transform().position();
+
+    // The shield, when something is about to land and one is in stock.
+    auto& bikeState = shared.get<HeavyBikeTurnsShared>();
+    if (shieldCooldown_ == 0 && !bikeState.shieldOn && engine.prefs().getInt(key::shields) > 0) {
+        bool coming = false;
+        scratch_.clear();
+        engine.findAllWithTag("rocket", scratch_);
+        for (GameObject* o : scratch_) {
+            Vec3 p = o->transform().position();
+            if (p.z - b.z > 0.0f && p.z - b.z < 30.0f && std::fabs(p.x - b.x) < 1.3f) coming = true;
+        }
+        for (const Ref<GameObject>& r : riders_)
+            if (GameObject* o = r.get(); o && o->activeInHierarchy()) {
+                Vec3 p = o->transform().position();
+                if (std::fabs(p.z - b.z) < 1.0f && std::fabs(p.x - b.x) < 1.2f) coming = true;
+            }
+        if (coming && tapButton(engine, "weaponHud/shieldButton")) {
+            shieldCooldown_ = kShieldCooldown;
+            ++stats_.shields;
+            return;
+        }
+    }
+    if (weaponCooldown_ > 0) return;
+
+    // A swing at a rival alongside, on its side, beyond the fists' reach.
+    for (const Ref<GameObject>& r : riders_) {
+        GameObject* o = r.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        Vec3 p = o->transform().position();
+        float dz = b.z - p.z;
+        float dx = p.x - b.x;
+        if (dz <= -1.0f || dz >= 2.0f || std::fabs(dx) < 0.7f || std::fabs(dx) > 1.8f) continue;
+        if (tapButton(engine, dx < 0.0f ? "weaponHud/weaponButtons/batLeft" : "weaponHud/weaponButtons/batRight")) {
+            weaponCooldown_ = kWeaponCooldown;
+            ++stats_.swings;
+            return;
+        }
+    }
+
+    // A shot at the level's target in our lane.
+    if (shotTarget(engine, b, kShotRange) && tapButton(engine, "weaponHud/weaponButtons/fire")) {
+        weaponCooldown_ = kWeaponCooldown;
+        ++stats_.shots;
+    }
 }
 
 } // namespace dl

@@ -20,6 +20,9 @@ public:
         int strikes = 0;
         int helmetsUsed = 0;
         int rampFlights = 0;
+        int swings = 0;
+        int shots = 0;
+        int shields = 0;
     };
 
     // Call once per frame before the frame runs (Engine::beforeFrame).
@@ -42,14 +45,22 @@ private:
     void runTouch(Engine& engine);
     void strike(Engine& engine, GameObject* bike);
     void revival(Engine& engine);
+    // The weapons: swings at rivals alongside, shots at the hunts' cars and
+    // the jeep, the shield when a rocket or a rival is about to land a hit.
+    void weapons(Engine& engine, GameObject* bike);
+    bool tapButton(Engine& engine, const char* path);
+    GameObject* shotTarget(Engine& engine, const Vec3& bike, float range);
     void releaseSteering(Engine& engine);
 
     std::vector<Hazard> hazards_;
-    std::vector<Ref<GameObject>> ramps_, riders_;
+    std::vector<Ref<GameObject>> ramps_, riders_, targets_;
     std::vector<GameObject*> scratch_;
     std::uint64_t scannedLoad_ = ~0ull;
     int scanFrames_ = 0;
     int strikeCooldown_ = 0;
+    int weaponCooldown_ = 0;
+    int shieldCooldown_ = 0;
+    int level_ = 0;
     int touchFrames_ = 0;
     int tapFrames_ = 0;
     bool touching_ = false;

@@ -95,7 +95,10 @@ int runHeadless(const RunOptions& opt) {
         report["autopilot"] = {{"steerFrames", autopilot.stats().steerFrames},
                                {"strikes", autopilot.stats().strikes},
                                {"helmetsUsed", autopilot.stats().helmetsUsed},
-                               {"rampFlights", autopilot.stats().rampFlights}};
+                               {"rampFlights", autopilot.stats().rampFlights},
+                               {"swings", autopilot.stats().swings},
+                               {"shots", autopilot.stats().shots},
+                               {"shields", autopilot.stats().shields}};
     engine->prefs().flush();
 
     if (!opt.report.empty()) {

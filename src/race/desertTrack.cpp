@@ -26,6 +26,8 @@ void desertTrack::start() {
     if (!player) player = RaceLinks::shownRider(engine());
     if (!childPlayer) childPlayer = RaceLinks::shownRider(engine());
     if (!levelClearObject) levelClearObject = engine().findWithTag("Finish");
+    if (!jeep)
+        if (Component* j = engine().findComponentByTypeName("jeepControl")) jeep = j->gameObject();
     level_ = engine().prefs().getInt(key::levels);
     if (LevelCatalogue::goal(level_) == LevelCatalogue::Goal::DestroyJeep && !jeep) jeep = engine().findWithTag("jeep");
     jeepSeen_ = bool(jeep);

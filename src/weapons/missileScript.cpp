@@ -39,6 +39,13 @@ void missileScript::explodeCar(GameObject* struck) {
     GameObject* body = struck->parent();
     GameObject* holder = body ? body->parent() : nullptr;
     auto* move = holder ? holder->getComponent<startMove>() : nullptr;
+    if (!move && body) {
+        // The car's own body touched first: its parent holds the car.
+        if ((move = body->getComponent<startMove>())) {
+            holder = body;
+            body = struck;
+        }
+    }
     if (!move || move->missileHit) return;
     auto& weapons = engine().shared().get<WeaponAIShared>();
     if (weapons.noOfCarsHit > 0) weapons.noOfCarsHit -= 1;

@@ -11,6 +11,7 @@ class cameraShake;
 
 // The player's missile in the car hunts: shown by the weapon system at the
 // launcher, flies along the road and wrecks the first target car it touches.
+// It rides on the bike, so it pulls away at 30 beyond the bike's own speed.
 class missileScript : public Component {
 public:
     static constexpr float kSpeed = 30.0f;

@@ -111,3 +111,35 @@ TEST(Breakables, ARoadsideObjectBreaksOnlyInTheRidersPathUnlessBoosting) {
 
 } // namespace
 } // namespace dl
+
+#include "engine/SceneManager.h"
+#include "player/startMove.h"
+#include "weapons/weaponAI.h"
+
+namespace dl {
+namespace {
+
+TEST(PlayerMissile, FliesAlongTheRoadAndWrecksTheTargetCarItMeets) {
+    Race race({.level = 13, .profileInts = {{"pistolSelect", 2}}});
+    race.startRacing();
+    race.moveBikeTo(-880.0f);
+    Engine& e = race.engine();
+    const Vec3 b = race.bike().transform().position();
+    GameObject* car = e.scenes().instantiatePrefab("laneCar");
+    ASSERT_NE(car, nullptr);
+    car->transform().setPosition(Vec3(b.x, 0.0f, b.z + 15.0f));
+    race.frames(2);
+    auto* move = car->getComponent<startMove>();
+    ASSERT_NE(move, nullptr);
+    auto& hunt = e.shared().get<WeaponAIShared>();
+    race.bike().getComponent<weaponAI>()->WeaponFire();
+    race.gameSeconds(2.0f);
+    EXPECT_TRUE(move->missileHit);
+    EXPECT_EQ(hunt.noOfCarsHit, 9);
+    EXPECT_FALSE(car->child(0)->activeSelf()) << "the intact car is gone";
+    EXPECT_TRUE(car->child(1)->activeSelf()) << "the wreck burns";
+    EXPECT_FALSE(race.active("bikeParent/playerMissile")) << "the missile is spent";
+}
+
+} // namespace
+} // namespace dl

@@ -404,7 +404,7 @@ TEST(WeaponCarHunt, AMissileDoesNoDamageThroughTheShotRoutineInTheHunts) {
     Car car = placeCar(a.race, 20.0f);
     a.w().missileDamage();
     EXPECT_EQ(car.move->hitCounter, 0);
-    EXPECT_TRUE(a.race.active("playerMissile")) << "the missile is away";
+    EXPECT_TRUE(a.race.active("bikeParent/playerMissile")) << "the missile is away";
 }
 
 } // namespace

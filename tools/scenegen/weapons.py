@@ -282,8 +282,9 @@ def launcher(name, pellets, flash_scale):
 
 
 def bike_children():
-    """Added below the bike instance in the race scene: the shot effects."""
-    return [inst("pistolControl"), inst("shotgunControl")]
+    """Added below the bike instance in the race scene: the shot effects and
+    the missile, which flies ahead of the bike at 30 beyond the bike's own speed."""
+    return [inst("pistolControl"), inst("shotgunControl"), inst("playerMissile")]
 
 
 def bike_components():
@@ -293,7 +294,7 @@ def bike_components():
                  leftBike=rivals.LEFT, rightBike=rivals.RIGHT,
                  batColor=LONG_BAT_SKINS,
                  pistolControl="./pistolControl", shotgunControl="./shotgunControl",
-                 rocket="playerMissile", mainCamera="Main Camera",
+                 rocket="./playerMissile", mainCamera="Main Camera",
                  axeLeft="weaponHud/weaponButtons/batLeft", axeRight="weaponHud/weaponButtons/batRight",
                  axeLeftLabel="weaponHud/weaponButtons/batLeft/label",
                  axeRightLabel="weaponHud/weaponButtons/batRight/label",
@@ -307,7 +308,7 @@ def bike_components():
 
 def roots():
     """Scene roots of the weapons."""
-    return [inst("weaponHud"), inst("purchasePanels"), inst("playerMissile")]
+    return [inst("weaponHud"), inst("purchasePanels")]
 
 
 OUTPUTS = {
