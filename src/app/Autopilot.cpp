@@ -14,6 +14,8 @@
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "player/startMove.h"
+#include "weapons/weaponAI.h"
+#include "world/jeepControl.h"
 
 namespace dl {
 
@@ -30,8 +32,11 @@ constexpr int kRescanFrames = 30;
 constexpr int kStrikeCooldown = 75;
 constexpr int kWeaponCooldown = 40;
 constexpr int kShieldCooldown = 120;
+constexpr float kShieldWarning = 0.25f; // seconds ahead a hit counts as coming
 constexpr float kShotRange = 38.0f;   // inside the pistol's 40
 constexpr float kAimFrom = 12.0f;     // nearer than this the bike is busy getting out of the way
+constexpr float kShotDelay = 0.85f;   // press to shot: the launcher's 0.83 s, the pistol's 0.5
+constexpr float kTargetSpeed = 5.0f;  // the hunted cars' own speed
 
 // Everything the bike must not touch, by the tags its contacts react to.
 const char* const kHazardTags[] = {"hurdle", "hurdles", "newLevelHurdle", "barrel", "Mine", "smallMine",
@@ -76,10 +81,14 @@ void Autopilot::scan(Engine& engine) {
     for (GameObject* root : engine.roots()) collectRiders(root, 0);
     targets_.clear();
     level_ = engine.prefs().getInt(key::levels);
-    const char* targetTag = (level_ == 13 || level_ == 14) ? "newLevelHurdle" : (level_ == 7 || level_ == 8) ? "jeep" : nullptr;
-    if (targetTag) {
+    if (GameObject* p = engine.findWithTag("Player"))
+        if (auto* w = p->root()->getComponent<weaponAI>()) lanes_ = {w->lane1, w->lane2, w->lane3};
+    if (level_ == 7 || level_ == 8)
+        if (auto* jeep = engine.findObjectOfType<jeepControl>(true); jeep && jeep->enemyCar)
+            targets_.push_back(jeep->enemyCar);
+    if (level_ == 13 || level_ == 14) {
         found.clear();
-        engine.findAllWithTag(targetTag, found);
+        engine.findAllWithTag("newLevelHurdle", found);
         for (GameObject* o : found) {
             GameObject* holder = o->parent() ? o->parent()->parent() : nullptr;
             auto* move = holder ? holder->getComponent<startMove>() : nullptr;
@@ -106,6 +115,7 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
 
     float bestX = bikeX;
     float bestScore = -1e9f;
+    const bool jeepLevel = level_ == 7 || level_ == 8;
     for (int i = 0; i <= 32; ++i) {
         float x = 1.2f + (4.45f - 1.2f) * float(i) / 32.0f;
         float firstBlock = lookAhead;
@@ -127,7 +137,9 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
             if (!o || !o->activeInHierarchy()) continue;
             Vec3 p = o->transform().position();
             float dz = p.z - bikeZ;
-            if (dz > kAimFrom + 8.0f && dz < kShotRange + 30.0f && std::fabs(p.x - x) < 0.35f && firstBlock > kAimFrom)
+            // The jeep shadows the bike 20 ahead; a car is lined up while still far.
+            const float from = jeepLevel ? 5.0f : kAimFrom;
+            if (dz > from && dz < kShotRange + 50.0f && sameLane(p.x, x) && firstBlock > std::min(dz, kAimFrom))
                 score += 40.0f;
         }
         for (const Ref<GameObject>& r : ramps_) {
@@ -250,6 +262,10 @@ void Autopilot::frame(Engine& engine) {
     weapons(engine, bike);
 }
 
+bool Autopilot::sameLane(float a, float b) const {
+    return weaponAI::sameLane(a, b, lanes_[0], lanes_[1], lanes_[2]);
+}
+
 bool Autopilot::tapButton(Engine& engine, const char* path) {
     if (touching_) return false;
     GameObject* button = engine.findPath(path);
@@ -261,7 +277,6 @@ bool Autopilot::tapButton(Engine& engine, const char* path) {
 }
 
 GameObject* Autopilot::shotTarget(Engine& engine, const Vec3& b, float range) {
-    (void)engine;
     for (const Ref<GameObject>& t : targets_) {
         GameObject* o = t.get();
         if (!o || !o->activeInHierarchy()) continue;
@@ -269,7 +284,11 @@ GameObject* Autopilot::shotTarget(Engine& engine, const Vec3& b, float range) {
         if (auto* move = holder ? holder->getComponent<startMove>() : nullptr; move && move->missileHit) continue;
         Vec3 p = o->transform().position();
         float dz = p.z - b.z;
-        if (dz > 2.0f && dz < range && std::fabs(p.x - b.x) < 0.45f) return o;
+        // Where the target will be when the shot leaves, half a second or so after the press.
+        float closing = std::max(0.0f, engine.shared().get<HeavyBikeTurnsShared>().speed_now - kTargetSpeed);
+        if (level_ == 7 || level_ == 8) closing = 0.0f; // the jeep keeps its distance
+        float atShot = dz - closing * kShotDelay;
+        if (atShot > 2.0f && atShot < range && sameLane(p.x, b.x)) return o;
     }
     return nullptr;
 }
@@ -294,6 +313,15 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
             Vec3 p = o->transform().position();
             if (p.z - b.z > 0.0f && p.z - b.z < 30.0f && std::fabs(p.x - b.x) < 1.3f) coming = true;
         }
+        // Something the steering can no longer get the bike around.
+        const float speed = std::max(shared.get<HeavyBikeTurnsShared>().speed_now, 10.0f);
+        for (const Hazard& h : hazards_)
+            if (GameObject* o = h.object.get(); o && o->activeInHierarchy()) {
+                Vec3 p = o->transform().position();
+                float dz = p.z - b.z;
+                if (dz > 0.0f && dz < speed * kShieldWarning && std::fabs(p.x - b.x) < h.halfWidth + kBikeHalfWidth)
+                    coming = true;
+            }
         for (const Ref<GameObject>& r : riders_)
             if (GameObject* o = r.get(); o && o->activeInHierarchy()) {
                 Vec3 p = o->transform().position();
@@ -314,7 +342,8 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
         Vec3 p = o->transform().position();
         float dz = b.z - p.z;
         float dx = p.x - b.x;
-        if (dz <= -1.0f || dz >= 2.0f || std::fabs(dx) < 0.7f || std::fabs(dx) > 1.8f) continue;
+        // A swing also keeps a rider's kicks off while it runs.
+        if (dz <= -1.0f || dz >= 2.0f || std::fabs(dx) < 0.3f || std::fabs(dx) > 1.8f) continue;
         if (tapButton(engine, dx < 0.0f ? "weaponHud/weaponButtons/batLeft" : "weaponHud/weaponButtons/batRight")) {
             weaponCooldown_ = kWeaponCooldown;
             ++stats_.swings;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,8 @@ private:
     void weapons(Engine& engine, GameObject* bike);
     bool tapButton(Engine& engine, const char* path);
     GameObject* shotTarget(Engine& engine, const Vec3& bike, float range);
+    // Both in one lane of the weapon system's lanes (its shots test the same).
+    bool sameLane(float a, float b) const;
     void releaseSteering(Engine& engine);
 
     std::vector<Hazard> hazards_;
@@ -61,6 +64,7 @@ private:
     int weaponCooldown_ = 0;
     int shieldCooldown_ = 0;
     int level_ = 0;
+    std::array<float, 3> lanes_{3.66f, 2.83f, 1.99f};
     int touchFrames_ = 0;
     int tapFrames_ = 0;
     bool touching_ = false;

@@ -18,6 +18,7 @@
 #include "engine/Text.h"
 #include "opponents/newLevelCrashed.h"
 #include "player/RiderController.h"
+#include "world/jeepControl.h"
 #include "player/cameraShake.h"
 #include "player/floatingScore.h"
 #include "player/heavyBikeTurnControls.h"
@@ -135,8 +136,12 @@ void weaponAI::awake() {
 }
 
 void weaponAI::start() {
-    if (levelID == 7 || levelID == 8)
+    if (levelID == 7 || levelID == 8) {
         if (!target_obj) target_obj = engine().findWithTag("jeep");
+        if (!target_obj)
+            if (auto* j = engine().findObjectOfType<jeepControl>(true)) target_obj = j->gameObject();
+        jeep_ = target_obj ? target_obj->getComponent<jeepControl>() : nullptr;
+    }
     if (!cameraShakeScript) cameraShakeScript = engine().findObjectOfType<cameraShake>(true);
 }
 
@@ -546,7 +551,7 @@ void weaponAI::PistolFire() {
     ++shots;
     playSound(shotSound);
     if (auto* l = pistolControl.get()) l->Shoot();
-    if (levelID == 7 || levelID == 8) engine().shared().write("jeepControl", "gunName", "pistol");
+    if (levelID == 7 || levelID == 8) engine().shared().get<JeepControlShared>().gunName = "pistol";
     pistolDamage("pistol", kPistolRange);
 }
 
@@ -582,7 +587,7 @@ void weaponAI::ShotGunFire() {
     ++shots;
     playSound(shotSound);
     if (auto* l = shotgunControl.get()) l->Shoot();
-    if (levelID == 7 || levelID == 8) engine().shared().write("jeepControl", "gunName", "shotgun");
+    if (levelID == 7 || levelID == 8) engine().shared().get<JeepControlShared>().gunName = "shotgun";
     pistolDamage("shotgun", kShotgunRange);
 }
 
@@ -615,7 +620,7 @@ void weaponAI::missileDamage() {
     }
     engine().shared().get<MissileScriptShared>().enabled = true;
     playSound(missileSound);
-    if (levelID == 7 || levelID == 8) engine().shared().write("jeepControl", "gunName", "missile");
+    if (levelID == 7 || levelID == 8) engine().shared().get<JeepControlShared>().gunName = "missile";
     if (levelID != 13 && levelID != 14) pistolDamage("missile", kMissileRange);
 }
 
@@ -675,7 +680,11 @@ void weaponAI::pistolDamage(const std::string& weaponName, float range) {
         target = nearestAhead("Gangster", me);
         measured = target && target->parent() ? target->parent() : target;
     } else if (levelID == 7 || levelID == 8) {
-        target = measured = target_obj.get();
+        target = target_obj.get();
+        // The jeep's body moves; its holder stays where the scene put it.
+        jeepControl* j = jeep_.get();
+        measured = j && j->enemyCar ? j->enemyCar.get() : target;
+        if (measured && !measured->activeInHierarchy()) target = measured = nullptr;
     } else if (levelID == 13 || levelID == 14) {
         target = measured = nearestAhead("newLevelHurdle", me);
     }
@@ -692,8 +701,8 @@ void weaponAI::pistolDamage(const std::string& weaponName, float range) {
                 Component* cam = mainCamera ? mainCamera.get() : e.shared().get<PhycamViewsShared>().instance.get();
                 if (cam) cam->call("oppoCrashCam");
             } else if (levelID == 7 || levelID == 8) {
-                if (Component* j = withOperation(target, "onFire")) j->call("onFire");
-                else if (Component* j2 = withOperation(target->root(), "onFire", 4)) j2->call("onFire");
+                if (jeepControl* j = jeep_.get()) j->onFire();
+                else if (Component* c = withOperation(target, "onFire")) c->call("onFire");
             } else {
                 explodeCar(target, weaponName);
             }

@@ -17,6 +17,7 @@ class cameraShake;
 class RiderController;
 class projectileLauncher;
 class swingTrail;
+class jeepControl;
 struct WeaponAIShared;
 
 // The player's weapons, on the bike's root: the melee swings (bat, long bat,
@@ -191,6 +192,7 @@ private:
     void setListenerVolume(float v);
 
     Animation* attackAnim_ = nullptr;
+    Ref<jeepControl> jeep_;
     AudioSource* audio_ = nullptr;
     bool boostShown_ = false;
     std::vector<GameObject*> scratch_;

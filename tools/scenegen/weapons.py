@@ -273,6 +273,27 @@ def player_missile():
                         unlit=True)])
 
 
+def jeep_rocket():
+    # Flies at the bike along its own axis (+z of the rocket).
+    return obj("jeepRocket",
+               comp("SphereCollider", radius=0.3, isTrigger=True),
+               comp("Rigidbody", isKinematic=True, useGravity=False),
+               comp("RocketDestroy"),
+               tag="rocket", comment="One of the jeep's rockets; the launcher copies it.",
+               children=[
+                   part("body", "cylinder", None, [0.12, 0.28, 0.12], [0.5, 0.52, 0.45, 1], rotation=[90, 0, 0]),
+                   part("tip", "cone", [0, 0, 0.34], [0.12, 0.14, 0.12], [0.85, 0.15, 0.1, 1], rotation=[90, 0, 0]),
+                   part("flame", "cone", [0, 0, -0.38], [0.14, 0.35, 0.14], [1, 0.65, 0.15, 1], rotation=[-90, 0, 0],
+                        unlit=True),
+                   obj("trail", comp("ParticleSystem", preset="smoke"), position=[0, 0, -0.5])])
+
+
+def test_laser():
+    # A developer's tool: T arms it, the fire key holds it on.
+    return obj("testLaser", comp("LineRenderer", width=0.03, color=[1, 0.1, 0.1, 1]), comp("LaserScript", line="."),
+               position=[0, 1.2, 0.6])
+
+
 def launcher(name, pellets, flash_scale):
     return obj(name, comp("projectileLauncher", muzzleFlash="./flash", tracer="./tracer", pellets=pellets),
                position=[0.3, 1.4, 0.9], children=[
@@ -284,7 +305,7 @@ def launcher(name, pellets, flash_scale):
 def bike_children():
     """Added below the bike instance in the race scene: the shot effects and
     the missile, which flies ahead of the bike at 30 beyond the bike's own speed."""
-    return [inst("pistolControl"), inst("shotgunControl"), inst("playerMissile")]
+    return [inst("pistolControl"), inst("shotgunControl"), inst("playerMissile"), test_laser()]
 
 
 def bike_components():
@@ -317,6 +338,7 @@ OUTPUTS = {
     "assets/prefabs/weaponHud.json": weapon_hud,
     "assets/prefabs/purchasePanels.json": purchase_panels,
     "assets/prefabs/playerMissile.json": player_missile,
+    "assets/prefabs/jeepRocket.json": jeep_rocket,
     "assets/prefabs/pistolControl.json": lambda: launcher("pistolControl", 1, [0.45, 0.45, 0.6]),
     "assets/prefabs/shotgunControl.json": lambda: launcher("shotgunControl", 5, [0.6, 0.6, 0.8]),
 }
