@@ -1,10 +1,10 @@
 #include "services/GameEntry.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
 #include "profile/RaceSharedState.h"
-#include "engine/SharedState.h"
+#include "engine/core/SharedState.h"
 
 namespace dl {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/Advertising.h"
+#include "engine/services/Advertising.h"
 
 namespace dl {
 

@@ -1,9 +1,9 @@
 #include "weapons/ExplosionOnContact.h"
 
-#include "engine/Collider.h"
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
-#include "engine/Rigidbody.h"
+#include "engine/physics/Collider.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace dl {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
-#include "engine/Rigidbody.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Rigidbody.h"
 #include "profile/RaceSharedState.h"
 
 namespace dl {

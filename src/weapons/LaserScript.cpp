@@ -1,11 +1,11 @@
 #include "weapons/LaserScript.h"
 
-#include "engine/Engine.h"
-#include "engine/LineRenderer.h"
-#include "engine/Log.h"
-#include "engine/Physics.h"
-#include "engine/Reflection.h"
-#include "engine/Rigidbody.h"
+#include "engine/runtime/Engine.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace dl {
 

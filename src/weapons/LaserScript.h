@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 
 namespace dl {
 

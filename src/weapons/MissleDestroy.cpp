@@ -1,7 +1,7 @@
 #include "weapons/MissleDestroy.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
 #include "weapons/WeaponsShared.h"
 
 namespace dl {

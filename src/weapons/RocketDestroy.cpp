@@ -1,8 +1,8 @@
 #include "weapons/RocketDestroy.h"
 
-#include "engine/Engine.h"
-#include "engine/Random.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
 #include "profile/RaceSharedState.h"
 #include "weapons/WeaponsShared.h"
 

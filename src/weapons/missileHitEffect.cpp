@@ -1,9 +1,9 @@
 #include "weapons/missileHitEffect.h"
 
-#include "engine/Engine.h"
-#include "engine/Random.h"
-#include "engine/Reflection.h"
-#include "engine/Rigidbody.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace dl {
 

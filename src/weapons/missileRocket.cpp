@@ -1,8 +1,8 @@
 #include "weapons/missileRocket.h"
 
-#include "engine/Engine.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/core/Reflection.h"
 #include "player/cameraShake.h"
 
 namespace dl {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl {
 class endlessmodeGraphics;

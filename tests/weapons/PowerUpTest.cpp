@@ -2,11 +2,11 @@
 // the race, and the boost paid through the rewarded break.
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
-#include "engine/Services.h"
-#include "engine/SharedState.h"
-#include "engine/Text.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Preferences.h"
+#include "engine/services/Services.h"
+#include "engine/core/SharedState.h"
+#include "engine/ui/Text.h"
 #include "platform/desktop/DesktopAdvertising.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"

@@ -1,9 +1,9 @@
 // The jeep's rockets and the roadside breakables in the real race scene.
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/Rigidbody.h"
-#include "engine/SharedState.h"
+#include "engine/runtime/Engine.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/core/SharedState.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceFixture.h"
 #include "weapons/Hit.h"
@@ -112,7 +112,7 @@ TEST(Breakables, ARoadsideObjectBreaksOnlyInTheRidersPathUnlessBoosting) {
 } // namespace
 } // namespace dl
 
-#include "engine/SceneManager.h"
+#include "engine/scene/SceneManager.h"
 #include "player/startMove.h"
 #include "weapons/weaponAI.h"
 

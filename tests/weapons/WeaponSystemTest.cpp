@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "engine/Collider.h"
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
-#include "engine/SharedState.h"
+#include "engine/physics/Collider.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/SharedState.h"
 #include "player/startMove.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"

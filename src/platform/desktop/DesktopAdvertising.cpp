@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Canvas.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Panel.h"
-#include "engine/Reflection.h"
-#include "engine/Services.h"
-#include "engine/Text.h"
-#include "engine/UIRect.h"
+#include "engine/ui/Canvas.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Panel.h"
+#include "engine/core/Reflection.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
 
 namespace dl {
 

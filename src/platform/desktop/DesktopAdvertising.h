@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Advertising.h"
-#include "engine/Ref.h"
+#include "engine/services/Advertising.h"
+#include "engine/core/Ref.h"
 
 namespace dl {
 
