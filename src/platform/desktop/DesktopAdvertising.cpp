@@ -57,6 +57,7 @@ DL_COMPONENT(rewardedBreak) {
 
 namespace {
 
+// Offsets count from the top-left, as the UI lays out.
 GameObject* uiChild(Engine& e, GameObject* parent, const char* name, Vec2 aMin, Vec2 aMax, Vec2 oMin, Vec2 oMax) {
     GameObject* o = e.createObject(name, parent);
     auto* r = o->addComponent<UIRect>();
@@ -99,18 +100,18 @@ void DesktopAdvertising::showRewardedVideo(const std::string& rewardTag, std::fu
     shade->color = {0.05f, 0.04f, 0.03f, 0.88f};
     shade->raycastTarget = true; // swallows taps: nothing behind it can be pressed
 
-    auto* title = uiChild(e, card, "title", {0, 0.5f}, {1, 0.5f}, {0, 60}, {0, 130})->addComponent<Text>();
+    auto* title = uiChild(e, card, "title", {0, 0.5f}, {1, 0.5f}, {0, -130}, {0, -60})->addComponent<Text>();
     title->text = "Reward break";
     title->fontSize = 52;
     title->alignment = "center";
     title->verticalAlignment = "middle";
     title->bold = true;
     title->color = {1.0f, 0.85f, 0.2f, 1.0f};
-    auto* count = uiChild(e, card, "countdown", {0, 0.5f}, {1, 0.5f}, {0, 0}, {0, 56})->addComponent<Text>();
+    auto* count = uiChild(e, card, "countdown", {0, 0.5f}, {1, 0.5f}, {0, -45}, {0, 10})->addComponent<Text>();
     count->fontSize = 34;
     count->alignment = "center";
     count->verticalAlignment = "middle";
-    GameObject* barBack = uiChild(e, card, "barBack", {0.5f, 0.5f}, {0.5f, 0.5f}, {-260, -50}, {260, -22});
+    GameObject* barBack = uiChild(e, card, "barBack", {0.5f, 0.5f}, {0.5f, 0.5f}, {-260, 30}, {260, 58});
     barBack->addComponent<Panel>()->color = {0.2f, 0.18f, 0.16f, 1.0f};
     auto* fill = uiChild(e, barBack, "bar", {0, 0}, {1, 1}, {3, 3}, {-3, -3})->addComponent<Image>();
     fill->color = {1.0f, 0.62f, 0.1f, 1.0f};
