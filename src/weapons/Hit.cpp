@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
 #include "profile/RaceSharedState.h"
 
@@ -40,6 +41,10 @@ void Hit::DestroyIt() {
     if (!rb) rb = gameObject()->addComponent<Rigidbody>();
     rb->setKinematic(false);
     rb->setConstraints(FreezeNone);
+    // The bike passes through its trigger, so give it the shove a solid hit would.
+    Random& r = engine().random();
+    rb->setVelocity(Vec3(r.range(-2.0f, 2.0f), kKnockUp, kKnockAhead));
+    rb->setAngularVelocity(Vec3(r.range(-6.0f, 6.0f), r.range(-6.0f, 6.0f), r.range(-6.0f, 6.0f)));
     invoke("disable", kGoneAfter);
 }
 

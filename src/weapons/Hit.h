@@ -13,6 +13,7 @@ public:
     static constexpr float kReach = 5.0f;
     static constexpr float kSideReach = 0.3f;
     static constexpr float kGoneAfter = 3.0f;
+    static constexpr float kKnockUp = 4.0f, kKnockAhead = 12.0f;
 
     Ref<GameObject> player; // the rider model; the object tagged "Player" when unset
     bool once = true;

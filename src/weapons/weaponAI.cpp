@@ -795,7 +795,7 @@ void weaponAI::update() {
     if (in.keyDown(Key::M)) { resetAll(); BatAttack(false, true); }
     if (in.keyDown(Key::W)) { resetAll(); shotgunSequence(); }
     if (in.keyDown(Key::L)) { resetAll(); missileSequence(); }
-    if (in.keyDown(Key::Q) && !s.get<WeaponAIShared>().anyBundleOpened() && !s.get<PhycamViewsShared>().slowBundleOpened) {
+    if (in.action("fire") && !s.get<WeaponAIShared>().anyBundleOpened() && !s.get<PhycamViewsShared>().slowBundleOpened) {
         if (pistolSelected == 2 && missileOnce) {
             resetAll();
             missileSequence();

@@ -327,9 +327,22 @@ def bike_components():
                  cashBg="purchasePanels/cashBg", totalCoinsText="purchasePanels/cashBg/totalCoinsText")]
 
 
+# Cardboard boxes standing in the lanes; riding through one knocks it away (Hit).
+BOXES = [(1.6, -640), (3.1, -520), (2.35, -330), (3.85, -150), (1.6, 40), (3.1, 260), (2.35, 480), (3.85, 650)]
+
+
+def roadside_boxes():
+    return obj("roadsideBoxes", comment="Breakables in the lanes; they tumble away when the bike rides through.",
+               children=[obj("box%d" % i, comp("BoxCollider", size=[0.6, 0.6, 0.6], center=[0, 0.3, 0], isTrigger=True),
+                             comp("Hit"), position=[x, 0, z], children=[
+                                 part("carton", "box", [0, 0.3, 0], [0.55, 0.55, 0.55], [0.72, 0.55, 0.33, 1]),
+                                 part("tape", "box", [0, 0.58, 0], [0.57, 0.02, 0.12], [0.85, 0.78, 0.6, 1])])
+                         for i, (x, z) in enumerate(BOXES)])
+
+
 def roots():
     """Scene roots of the weapons."""
-    return [inst("weaponHud"), inst("purchasePanels")]
+    return [inst("weaponHud"), inst("purchasePanels"), roadside_boxes()]
 
 
 OUTPUTS = {
