@@ -335,6 +335,13 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
     }
     if (weaponCooldown_ > 0) return;
 
+    // A shot at the level's target in our lane.
+    if (shotTarget(engine, b, kShotRange) && tapButton(engine, "weaponHud/weaponButtons/fire")) {
+        weaponCooldown_ = kWeaponCooldown;
+        ++stats_.shots;
+        return;
+    }
+
     // A swing at a rival alongside, on its side, beyond the fists' reach.
     for (const Ref<GameObject>& r : riders_) {
         GameObject* o = r.get();
@@ -349,12 +356,6 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
             ++stats_.swings;
             return;
         }
-    }
-
-    // A shot at the level's target in our lane.
-    if (shotTarget(engine, b, kShotRange) && tapButton(engine, "weaponHud/weaponButtons/fire")) {
-        weaponCooldown_ = kWeaponCooldown;
-        ++stats_.shots;
     }
 }
 

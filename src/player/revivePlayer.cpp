@@ -33,6 +33,7 @@ void revivePlayer::start() {
     if (!cameraview) cameraview = bikeRoot();
     if (!gameOverMode) gameOverMode = engine().findObjectOfType<endlessmodeGraphics>(true);
     if (!weaponAIScript) weaponAIScript = reach::inTree(bikeRoot(), "weaponAI");
+    if (!jeepControls) jeepControls = engine().findComponentByTypeName("Rocketshoot");
 }
 
 void revivePlayer::hideOffer() {
