@@ -82,6 +82,8 @@ TEST(RaceManager, GameOverWithNoEarningsStoresWalletPlusDistance) {
     race.startRacing();
     race.moveBikeTo(100.0f);
     race.frames(1);
+    // As its callers do: they set the race state, then call.
+    race.shared().get<EndlessmodeGraphicsShared>().gameMode = game_mode::GameOver;
     race.manager().gameOverFtn();
     EXPECT_EQ(race.gameMode(), "GameOver");
     EXPECT_EQ(race.prefs().getInt(key::cash), 1500);
@@ -132,6 +134,7 @@ TEST(RaceManager, WaysOutFromPauseAndGameOver) {
             EXPECT_TRUE(race.active("graphics/pausePanel"));
             EXPECT_EQ(race.prefs().getInt(key::cash), 1200);
         } else {
+            race.shared().get<EndlessmodeGraphicsShared>().gameMode = game_mode::GameOver;
             m.gameOverFtn();
         }
         const std::uint64_t loads = race.engine().scenes().loadCount();
