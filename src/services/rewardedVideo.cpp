@@ -4,6 +4,8 @@
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
 #include "engine/runtime/Engine.h"
+#include "engine/services/Advertising.h"
+#include "engine/services/Services.h"
 #include "frontend/GrantFollowUps.h"
 #include "profile/ProfileKeys.h"
 
@@ -68,6 +70,15 @@ void rewardedVideo::rewardedVideoFtn(const std::string& itemName) {
     Preferences& p = engine().prefs();
     p.setString(key::currentlyPurchasedItem, itemName);
     p.flush();
+    // The provider marks the reward due after a completed view only; the
+    // next frame pays it (a break closed early pays nothing).
+    if (auto& ad = engine().services().advertising) {
+        Engine* e = &engine();
+        ad->showRewardedVideo(itemName, [e] {
+            setFlag(e->prefs(), key::GetReward, true);
+            e->prefs().flush();
+        });
+    }
 }
 
 void rewardedVideo::timerCollection() { grant_race::refreshTimerGauge(engine()); }

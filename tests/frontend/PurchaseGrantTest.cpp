@@ -7,12 +7,15 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SharedState.h"
 #include "engine/runtime/Engine.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "frontend/inAppMenu.h"
 #include "frontend/searchInapp.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceFixture.h"
+#include "platform/desktop/DesktopAdvertising.h"
+#include "services/ShowAdSrc.h"
 #include "services/rewardedVideo.h"
 #include "support/TestEngine.h"
 
@@ -131,6 +134,9 @@ TEST(RewardedVideo, HandOffPaysOnceAndOnlyTheNamedItem) {
     std::string err;
     auto e = createGame(setup, err);
     ASSERT_TRUE(e) << err;
+    // The table plays the provider's part by hand; the break comes below.
+    auto provider = e->services().advertising;
+    e->services().advertising = nullptr;
     auto* video = e->createObject("inapp")->addComponent<rewardedVideo>();
     frames(*e, 1);
     struct Case {
@@ -153,6 +159,15 @@ TEST(RewardedVideo, HandOffPaysOnceAndOnlyTheNamedItem) {
     setFlag(e->prefs(), key::GetReward, true);
     frames(*e, 1);
     EXPECT_EQ(e->prefs().getString(key::GetReward), "false");
+    // The desktop's rewarded break marks the reward due when it has run.
+    e->services().advertising = provider;
+    video->rewardedVideoFtn("shield_video");
+    frames(*e, 30);
+    EXPECT_EQ(e->prefs().getInt(key::shields), 1) << "nothing before the break ends";
+    frames(*e, 60 * 4);
+    EXPECT_EQ(e->prefs().getInt(key::shields), 2);
+    frames(*e, 60);
+    EXPECT_EQ(e->prefs().getInt(key::shields), 2) << "one break pays once";
     // The flag was saved cleared: a restart does not pay again.
     e.reset();
     e = createGame(setup, err);
@@ -198,6 +213,23 @@ TEST(PurchaseGrant, DuringARaceAHelmetRevivesAndATimerClosesTheOffer) {
     EXPECT_FLOAT_EQ(cam.updatedValue, 0.0f);
     EXPECT_FALSE(offer->activeSelf());
     EXPECT_FLOAT_EQ(race.engine().time().timeScale, 1.0f);
+}
+
+TEST(AdPlacement, APanelShownThreeTimesAsksForThreeInterstitials) {
+    auto e = makeEngine();
+    auto* ads = dynamic_cast<DesktopAdvertising*>(e->services().advertising.get());
+    ASSERT_TRUE(ads);
+    GameObject* panel = e->createObject("panel");
+    panel->setActive(false);
+    panel->addComponent<ShowAdSrc>();
+    int before = ads->interstitialCount();
+    for (int i = 0; i < 3; ++i) {
+        panel->setActive(true);
+        frames(*e, 1);
+        panel->setActive(false);
+        frames(*e, 1);
+    }
+    EXPECT_EQ(ads->interstitialCount() - before, 3);
 }
 
 TEST(PurchaseGrant, HelmetInTheMenuOnlyAddsStock) {
