@@ -2,6 +2,7 @@
 import hud
 import levels
 import rivals
+import rewards
 import road
 import tracks
 import weapons
@@ -71,5 +72,6 @@ def scene():
             inst("revivalOffer"),
             *world.roots(),
             *weapons.roots(),
+            *rewards.roots(),
         ],
     })
