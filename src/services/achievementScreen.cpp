@@ -45,8 +45,9 @@ void achievementScreen::refresh() {
         earned += met ? 1 : 0;
         if (auto* icon = childWidget<Image>(b, "icon")) icon->color = met ? earnedColor : lockedColor;
         if (auto* t = childWidget<Text>(b, "title"))
-            t->text = std::string(a.family) + " " + a.tier + (met ? "" : "  (locked)");
-        if (auto* t = childWidget<Text>(b, "counter")) t->text = std::string(a.title) + ": " + counterText(p, a);
+            t->text = std::string(a.family) + " " + a.tier;
+        if (auto* t = childWidget<Text>(b, "counter"))
+            t->text = std::string(met ? "Earned. " : "Locked. ") + a.title + ": " + counterText(p, a);
     }
     if (auto* s = summary.get()) s->text = std::to_string(earned) + " of 15 earned";
 }
