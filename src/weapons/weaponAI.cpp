@@ -440,6 +440,7 @@ void weaponAI::meleeRay(GameObject* from, bool left) {
     if (left ? dx > kLeftReach : dx > kRightReach) return;
     const bool bat = BatLeftAttack || BatRightAttack;
     hitRider(root, bat ? "bat" : "axe");
+    showHit(hit.point);
     playerRider(engine().shared()).score += kMeleeScore;
     RiderController* r = rider();
     GameObject* tpl = r && r->scorePopup ? r->scorePopup.get() : scorePopup.get();
@@ -664,6 +665,15 @@ GameObject* weaponAI::nearestAhead(const char* tag, const Vec3& from) {
     return best;
 }
 
+void weaponAI::showHit(const Vec3& at) {
+    GameObject* tpl = hitEffect.get();
+    if (!tpl) return;
+    if (GameObject* fx = engine().instantiate(tpl, at, identityQuat())) {
+        fx->setActive(true);
+        engine().destroy(fx, kHitEffectSeconds);
+    }
+}
+
 void weaponAI::outOfRangeWarning() {
     outOfRange = true;
     invoke("outOfRangeOff", kOutOfRangeSeconds);
@@ -695,6 +705,7 @@ void weaponAI::pistolDamage(const std::string& weaponName, float range) {
         if (dist > range) {
             outOfRangeWarning();
         } else if (dist > 1.0f && lane) {
+            showHit(measured->transform().position() + Vec3(0.0f, 0.8f, 0.0f));
             if (levelID == 6) {
                 if (Component* g = withOperation(target, "gangsterDeath")) g->call("gangsterDeath");
                 else if (Component* g2 = withOperation(target->parent(), "gangsterDeath")) g2->call("gangsterDeath");
@@ -718,7 +729,10 @@ void weaponAI::pistolDamage(const std::string& weaponName, float range) {
         if (ahead < kRiderMinAhead || ahead > range + kRiderExtraRange) continue;
         const bool lane = i == 0 ? leftRiderLane(rp.x, me.x, lane1, lane2, lane3)
                                  : rightRiderLane(rp.x, me.x, lane1, lane2, lane3);
-        if (lane) hitRider(b, weaponName);
+        if (lane) {
+            hitRider(b, weaponName);
+            showHit(rp + Vec3(0.0f, 1.2f, 0.0f));
+        }
     }
 }
 
@@ -962,6 +976,7 @@ DL_COMPONENT(weaponAI) {
         .field("cameraShakeScript", &weaponAI::cameraShakeScript)
         .field("mainCamera", &weaponAI::mainCamera)
         .field("scorePopup", &weaponAI::scorePopup)
+        .field("hitEffect", &weaponAI::hitEffect)
         .field("axeSound", &weaponAI::axeSound)
         .field("batSound", &weaponAI::batSound)
         .field("missileSound", &weaponAI::missileSound)
