@@ -306,8 +306,16 @@ void weaponAI::turnPlayerOn() {
     callOnce = true;
 }
 
+// The steps of the attack sequences. The out-of-range warning and the boost
+// run their own timers, which an attack must not cut short (a cancelled
+// warning would stay on screen).
+const char* const kAttackSteps[] = {"ChangeBat",     "ChangeBatBack", "batSwingOver", "pistolDrawn",
+                                    "PistolFire",    "pistolHolstered", "pistolOver", "shotgunDrawn",
+                                    "ShotGunFire",   "shotgunHolstered", "shotgunOver", "missileDamage",
+                                    "missileOver"};
+
 void weaponAI::resetAll() {
-    cancelInvoke();
+    for (const char* step : kAttackSteps) cancelInvoke(step);
     if (!crash && !isdead && !unstable) {
         if (RiderController* r = rider())
             if (Animation* a = r->animation()) a->play("race");
@@ -785,17 +793,16 @@ void weaponAI::update() {
         const std::string value = std::to_string(s.get<WeaponAIShared>().noOfCarsHit);
         if (c->text != value) c->setText(value);
     }
-    if (crash || unstable) {
-        if (isAttacking || isInvoking()) {
-            resetAll();
-            turnPlayerOn();
-        }
+    const bool attackShown = weaponisedPlayer && weaponisedPlayer->activeSelf();
+    if ((crash || unstable) && (isAttacking || attackShown)) {
+        resetAll();
+        turnPlayerOn();
     }
     const bool shown = racingShown();
     if (GameObject* c = canvas.get(); c && c->activeSelf() != shown) c->setActive(shown);
     if (GameObject* b = boostBG.get(); b && b->activeSelf() != shown) b->setActive(shown);
     if (isdead) {
-        if (isAttacking || isInvoking()) resetAll();
+        if (isAttacking || attackShown) resetAll();
         isAttacking = false;
         show(boostBG, false);
         show(weaponisedPlayer, false);
