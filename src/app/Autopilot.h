@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 
 namespace dl {
@@ -20,6 +21,7 @@ public:
         int strikes = 0;
         int helmetsUsed = 0;
         int rampFlights = 0;
+        int pickups = 0; // item pickups and magnets taken
     };
 
     // Call once per frame before the frame runs (Engine::beforeFrame).
@@ -35,7 +37,15 @@ private:
         Ref<GameObject> object;
         float halfWidth;
     };
+    struct Collectible {
+        Ref<Component> component;
+        bool coin;
+        bool wasAvailable;
+    };
     void scan(Engine& engine);
+    void collectCollectibles(GameObject* o, int depth);
+    static bool available(const Collectible& c);
+    void countPickups();
     void collectRiders(GameObject* o, int depth);
     void steerTo(Engine& engine, float bikeX, float targetX);
     void touch(Engine& engine, Vec2 bottomLeft);
@@ -45,6 +55,7 @@ private:
     void releaseSteering(Engine& engine);
 
     std::vector<Hazard> hazards_;
+    std::vector<Collectible> collectibles_;
     std::vector<Ref<GameObject>> ramps_, riders_;
     std::vector<GameObject*> scratch_;
     std::uint64_t scannedLoad_ = ~0ull;
