@@ -8,10 +8,10 @@
 
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/SceneManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 
 namespace dl {
 namespace {

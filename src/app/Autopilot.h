@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace dl {
 

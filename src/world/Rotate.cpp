@@ -1,7 +1,7 @@
 #include "world/Rotate.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace dl {
 

@@ -2,7 +2,7 @@
 // The spinning props: `rotate` (a fixed 10 degrees a frame) and `Rotate`
 // (100 degrees a second about the vertical). They share one file because
 // their names differ only in case, which some file systems cannot tell apart.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace dl {
 

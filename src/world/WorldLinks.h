@@ -5,8 +5,8 @@
 // class-level flag of another subsystem read by its owner's name.
 #include <string_view>
 
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 
 namespace dl {
 

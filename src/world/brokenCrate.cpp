@@ -1,8 +1,8 @@
 #include "world/brokenCrate.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
-#include "engine/Rigidbody.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace dl {
 

@@ -1,7 +1,7 @@
 #include "world/carCollision.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
 #include "world/WorldLinks.h"
 #include "world/newLevelCarMove.h"
 

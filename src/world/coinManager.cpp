@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/runtime/Engine.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceLinks.h"

@@ -1,8 +1,8 @@
 #include "world/heliMissileScript.h"
 
-#include "engine/Engine.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/core/Reflection.h"
 #include "world/WorldLinks.h"
 
 namespace dl {

@@ -1,7 +1,7 @@
 #include "world/heliMissileShoot.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
 #include "player/heavyBikeTurnControls.h"
 #include "player/turnLevelcontrols.h"
 #include "profile/RaceSharedState.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
 #include "player/heavyBikeTurnControls.h"
 #include "player/turnLevelcontrols.h"
 #include "profile/ProfileKeys.h"

@@ -1,6 +1,6 @@
 #include "world/laneChangeCollision.h"
 
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "world/WorldLinks.h"
 #include "world/newLevelCarMove.h"
 

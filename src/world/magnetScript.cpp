@@ -1,7 +1,7 @@
 #include "world/magnetScript.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
 #include "race/RaceLinks.h"
 #include "world/WorldLinks.h"
 

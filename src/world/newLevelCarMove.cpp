@@ -1,8 +1,8 @@
 #include "world/newLevelCarMove.h"
 
-#include "engine/Engine.h"
-#include "engine/Physics.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/core/Reflection.h"
 #include "player/startMove.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceLinks.h"

@@ -1,8 +1,8 @@
 #include "world/oppositeCar.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceLinks.h"
 #include "world/WorldLinks.h"

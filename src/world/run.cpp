@@ -1,8 +1,8 @@
 #include "world/run.h"
 
-#include "engine/Animation.h"
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/animation/Animation.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
 #include "world/Rotate1.h"
 
 namespace dl {

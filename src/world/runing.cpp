@@ -1,9 +1,9 @@
 #include "world/runing.h"
 
-#include "engine/Animation.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
+#include "engine/animation/Animation.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace dl {
 

@@ -1,8 +1,8 @@
 #include "world/staminaBarCollision.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
-#include "engine/SceneManager.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/scene/SceneManager.h"
 #include "race/RaceLinks.h"
 
 namespace dl {

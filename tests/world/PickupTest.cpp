@@ -2,10 +2,10 @@
 // level as one table, the slow-motion timer bar, rows beyond the finish.
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/ScreenEffects.h"
-#include "engine/Preferences.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/render/ScreenEffects.h"
+#include "engine/core/Preferences.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceFixture.h"

@@ -1,8 +1,8 @@
 // Gangsters, the helicopter and its missiles, barriers: each on a small rig.
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Preferences.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "support/TestEngine.h"

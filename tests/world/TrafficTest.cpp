@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Preferences.h"
+#include "engine/runtime/Engine.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/core/Preferences.h"
 #include "player/startMove.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
