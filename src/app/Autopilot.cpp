@@ -279,6 +279,30 @@ void Autopilot::frame(Engine& engine) {
     Vec3 b = bike->transform().position();
     steerTo(engine, b.x, chooseLane(engine, b.x, b.z));
     strike(engine, bike);
+    shieldAgainstMissiles(engine, b);
+}
+
+// A helicopter missile cannot be outridden once it homes in: raise the
+// shield (the "shield" key) when one is close and the stock allows.
+void Autopilot::shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt) {
+    Input& in = engine.input();
+    if (shieldKeyFrames_ > 0) {
+        if (--shieldKeyFrames_ == 0) in.setKey(Key::E, false);
+        return;
+    }
+    if (engine.shared().get<HeavyBikeTurnsShared>().shieldOn || engine.prefs().getInt(key::shields) <= 0) return;
+    scratch_.clear();
+    engine.findAllWithTag("rocket", scratch_);
+    for (GameObject* m : scratch_) {
+        if (!m->getComponentByName("heliMissileScript")) continue;
+        float dz = m->transform().position().z - bikeAt.z;
+        if (dz > 0.0f && dz < 30.0f) {
+            in.setKey(Key::E, true);
+            shieldKeyFrames_ = 2;
+            ++stats_.shields;
+            return;
+        }
+    }
 }
 
 } // namespace dl

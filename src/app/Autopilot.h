@@ -22,6 +22,7 @@ public:
         int helmetsUsed = 0;
         int rampFlights = 0;
         int pickups = 0; // item pickups and magnets taken
+        int shields = 0; // shield raises against helicopter missiles
     };
 
     // Call once per frame before the frame runs (Engine::beforeFrame).
@@ -53,6 +54,7 @@ private:
     void strike(Engine& engine, GameObject* bike);
     void revival(Engine& engine);
     void releaseSteering(Engine& engine);
+    void shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt);
 
     std::vector<Hazard> hazards_;
     std::vector<Collectible> collectibles_;
@@ -63,6 +65,7 @@ private:
     int strikeCooldown_ = 0;
     int touchFrames_ = 0;
     int tapFrames_ = 0;
+    int shieldKeyFrames_ = 0;
     bool touching_ = false;
     bool flying_ = false;
     Vec2 touchAt_{0.0f};

@@ -96,7 +96,8 @@ int runHeadless(const RunOptions& opt) {
                                {"strikes", autopilot.stats().strikes},
                                {"helmetsUsed", autopilot.stats().helmetsUsed},
                                {"rampFlights", autopilot.stats().rampFlights},
-                               {"pickups", autopilot.stats().pickups}};
+                               {"pickups", autopilot.stats().pickups},
+                               {"shields", autopilot.stats().shields}};
     engine->prefs().flush();
 
     if (!opt.report.empty()) {
