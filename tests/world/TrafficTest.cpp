@@ -11,6 +11,8 @@
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "support/TestEngine.h"
+#include "race/RaceFixture.h"
+#include "world/carStop.h"
 #include "world/chowkTrafficManagement.h"
 #include "world/findTarget.h"
 #include "world/isMove.h"
@@ -332,6 +334,39 @@ TEST(ArmedJeep, SwitchesItselfOffOutsideLevelsSevenAndEight) {
     jeep->enemyCar = body;
     e->frame();
     EXPECT_FALSE(body->activeSelf());
+}
+
+} // namespace
+} // namespace dl
+
+namespace dl {
+namespace {
+
+// In the race scene: a crossroad car set to stop dashes out when the bike is
+// within 25, squeals with smoke as it enters the road and stops in the first
+// lane for 5 s.
+TEST(CrossroadTraffic, InTheRaceACarDashesOutAndStopsAtTheRoadEdge) {
+    test::Race race({.level = 1});
+    race.startRacing();
+    GameObject* holder = race.find("crossTraffic/crossCar0");
+    ASSERT_NE(holder, nullptr);
+    GameObject* car = holder->findChild("crossCar");
+    auto* brake = car->findChild("brakeTrigger")->getComponent<carStop>();
+    // Well before level 1's finish and away from every other crossroad.
+    const float crossing = -515.0f;
+    holder->transform().setPosition(Vec3(2.85f, 0.0f, crossing));
+    race.moveBikeTo(crossing - 24.0f);
+    race.frames(12);
+    EXPECT_TRUE(race.shared().get<FindTargetShared>().carBrake);
+    EXPECT_FALSE(brake->playAudioOnce) << "the brakes squealed";
+    const float nose = car->transform().position().x + 1.25f;
+    EXPECT_GT(nose, 0.3f);
+    EXPECT_LT(nose, 2.0f) << "stopped in the first lane";
+    const float x = car->transform().position().x;
+    race.seconds(2.0f);
+    EXPECT_FLOAT_EQ(car->transform().position().x, x) << "holds while braking";
+    race.gameSeconds(3.2f);
+    EXPECT_FALSE(race.shared().get<FindTargetShared>().carBrake) << "moves on after 5 s";
 }
 
 } // namespace
