@@ -57,6 +57,10 @@ bool boxOf(GameObject* o, Vec3& lo, Vec3& hi) {
 } // namespace
 
 void carStop::watchZones() {
+    // A parked car meets nothing new.
+    const std::uint32_t pose = transform().parent() ? transform().parent()->poseVersion() : transform().poseVersion();
+    if (pose == watchedPose_) return;
+    watchedPose_ = pose;
     Vec3 lo, hi;
     if (zones_.empty() || !boxOf(gameObject(), lo, hi)) return;
     for (Zone& z : zones_) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ private:
     // meet no contacts: the crossing's zones are watched as boxes instead.
     void watchZones();
     std::vector<Zone> zones_;
+    std::uint32_t watchedPose_ = ~0u;
     void squeal(bool guarded);
     void stop(bool oncoming);
     GameObject* oncoming() const;
