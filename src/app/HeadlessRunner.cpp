@@ -98,6 +98,7 @@ int runHeadless(const RunOptions& opt) {
                                {"rampFlights", autopilot.stats().rampFlights},
                                {"swings", autopilot.stats().swings},
                                {"shots", autopilot.stats().shots},
+                               {"pickups", autopilot.stats().pickups},
                                {"shields", autopilot.stats().shields}};
     engine->prefs().flush();
 

@@ -810,6 +810,8 @@ void weaponAI::update() {
     }
 
     Input& in = e.input();
+    // The shield button's key (E, or a controller's B).
+    if (shown && in.action("shield")) shieldBtnClicked();
     if (in.keyDown(Key::Z)) { resetAll(); BatAttack(true, false); }
     if (in.keyDown(Key::X)) { resetAll(); BatAttack(false, false); }
     if (in.keyDown(Key::N)) { resetAll(); BatAttack(true, true); }
