@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -23,7 +24,8 @@ public:
         int rampFlights = 0;
         int swings = 0;
         int shots = 0;
-        int shields = 0;
+        int pickups = 0; // item pickups and magnets taken
+        int shields = 0; // shields raised (before a hit, or against helicopter missiles)
     };
 
     // Call once per frame before the frame runs (Engine::beforeFrame).
@@ -39,7 +41,15 @@ private:
         Ref<GameObject> object;
         float halfWidth;
     };
+    struct Collectible {
+        Ref<Component> component;
+        bool coin;
+        bool wasAvailable;
+    };
     void scan(Engine& engine);
+    void collectCollectibles(GameObject* o, int depth);
+    static bool available(const Collectible& c);
+    void countPickups();
     void collectRiders(GameObject* o, int depth);
     void steerTo(Engine& engine, float bikeX, float targetX);
     void touch(Engine& engine, Vec2 bottomLeft);
@@ -54,8 +64,10 @@ private:
     // Both in one lane of the weapon system's lanes (its shots test the same).
     bool sameLane(float a, float b) const;
     void releaseSteering(Engine& engine);
+    void shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt);
 
     std::vector<Hazard> hazards_;
+    std::vector<Collectible> collectibles_;
     std::vector<Ref<GameObject>> ramps_, riders_, targets_;
     std::vector<GameObject*> scratch_;
     std::uint64_t scannedLoad_ = ~0ull;
@@ -67,6 +79,7 @@ private:
     std::array<float, 3> lanes_{3.66f, 2.83f, 1.99f};
     int touchFrames_ = 0;
     int tapFrames_ = 0;
+    int shieldKeyFrames_ = 0;
     bool touching_ = false;
     bool flying_ = false;
     Vec2 touchAt_{0.0f};

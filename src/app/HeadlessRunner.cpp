@@ -119,6 +119,7 @@ int runHeadless(const RunOptions& opt) {
                                {"rampFlights", autopilot.stats().rampFlights},
                                {"swings", autopilot.stats().swings},
                                {"shots", autopilot.stats().shots},
+                               {"pickups", autopilot.stats().pickups},
                                {"shields", autopilot.stats().shields}};
     if (!engine->prefs().flush()) std::cerr << "dustline: the profile could not be saved\n";
 

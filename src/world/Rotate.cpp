@@ -7,8 +7,10 @@ namespace dl {
 
 void rotate::update() { transform().rotate(Vec3(0.0f, 10.0f, 0.0f)); }
 
+// In its parent's frame: pickups and coins sit under unturned holders, where
+// that is the world's, and it spares the walk up the parents every frame.
 void Rotate::start() {
-    Vec3 e = transform().eulerAngles();
+    Vec3 e = transform().localEulerAngles();
     angle_x = e.x;
     angle_y = e.y;
     angle_z = e.z;
@@ -16,7 +18,7 @@ void Rotate::start() {
 
 void Rotate::update() {
     angle_y += 100.0f * engine().time().deltaTime;
-    transform().setEulerAngles(Vec3(angle_x, angle_y, angle_z));
+    transform().setLocalEulerAngles(Vec3(angle_x, angle_y, angle_z));
 }
 
 DL_COMPONENT(rotate) {}

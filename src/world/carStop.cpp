@@ -1,5 +1,6 @@
 #include "world/carStop.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Preferences.h"
@@ -26,6 +27,50 @@ void carStop::start() {
     if (bike && !playerScript1) playerScript1 = bike->getComponentInChildren<turnLevelcontrols>(true);
     if (GameObject* p = player.get()) levelID = p->name().find("Fat") != std::string::npos ? 1 : 0;
     world::show(smoke, false);
+    zones_.clear();
+    GameObject* car = gameObject()->parent();
+    GameObject* crossing = car ? car->parent() : nullptr;
+    if (crossing)
+        for (GameObject* c : crossing->children()) {
+            const std::string& n = c->name();
+            if ((n == "carSound" || n == "carStopper" || n == "oppositeCarSound" || n == "oppositeCarStopper") &&
+                c->getComponent<BoxCollider>())
+                zones_.push_back({c, false});
+        }
+}
+
+namespace {
+bool boxOf(GameObject* o, Vec3& lo, Vec3& hi) {
+    auto* box = o ? o->getComponent<BoxCollider>() : nullptr;
+    if (!box || !box->enabled()) return false;
+    const Transform& t = o->transform();
+    const glm::mat3 turn = glm::mat3_cast(t.rotation());
+    const Vec3 half = 0.5f * box->size * glm::abs(t.lossyScale());
+    Vec3 extent(0.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        extent[axis] = std::fabs(turn[0][axis]) * half.x + std::fabs(turn[1][axis]) * half.y + std::fabs(turn[2][axis]) * half.z;
+    const Vec3 centre = t.transformPoint(box->center);
+    lo = centre - extent;
+    hi = centre + extent;
+    return true;
+}
+} // namespace
+
+void carStop::watchZones() {
+    // A parked car meets nothing new.
+    const std::uint32_t pose = transform().parent() ? transform().parent()->poseVersion() : transform().poseVersion();
+    if (pose == watchedPose_) return;
+    watchedPose_ = pose;
+    Vec3 lo, hi;
+    if (zones_.empty() || !boxOf(gameObject(), lo, hi)) return;
+    for (Zone& z : zones_) {
+        Vec3 zlo, zhi;
+        GameObject* o = z.object.get();
+        const bool inside = o && o->activeInHierarchy() && boxOf(o, zlo, zhi) && lo.x <= zhi.x && hi.x >= zlo.x &&
+                            lo.y <= zhi.y && hi.y >= zlo.y && lo.z <= zhi.z && hi.z >= zlo.z;
+        if (inside && !z.inside) zoneEntered(o->name());
+        z.inside = inside;
+    }
 }
 
 void carStop::update() {
@@ -33,6 +78,7 @@ void carStop::update() {
                                       : static_cast<RiderController*>(playerScript.get());
     playerCrashed = r && r->crash;
     levelClear = playerRider(engine().shared()).levelClear;
+    watchZones();
 }
 
 GameObject* carStop::oncoming() const {
@@ -41,8 +87,10 @@ GameObject* carStop::oncoming() const {
 }
 
 void carStop::onTriggerEnter(const Collision& other) {
-    if (!other.gameObject) return;
-    const std::string& n = other.gameObject->name();
+    if (other.gameObject) zoneEntered(other.gameObject->name());
+}
+
+void carStop::zoneEntered(const std::string& n) {
     if (n == "carSound") {
         if (playAudioOnce) squeal(true);
     } else if (n == "carStopper") {

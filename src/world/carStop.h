@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -40,8 +42,19 @@ public:
 
     void setValue();
     void smokeOff();
+    // The zone meetings by name; onTriggerEnter and the overlap watch both end here.
+    void zoneEntered(const std::string& zoneName);
 
 private:
+    struct Zone {
+        Ref<GameObject> object;
+        bool inside = false;
+    };
+    // The car is moved by hand, not by the physics, and static colliders
+    // meet no contacts: the crossing's zones are watched as boxes instead.
+    void watchZones();
+    std::vector<Zone> zones_;
+    std::uint32_t watchedPose_ = ~0u;
     void squeal(bool guarded);
     void stop(bool oncoming);
     GameObject* oncoming() const;

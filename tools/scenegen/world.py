@@ -36,6 +36,8 @@ COIN_ROWS = [(2.2, -735), (3.6, -700), (1.8, -668), (3.1, -630), (2.6, -597), (1
 # The item in each pickup anchor; the missile pickup places itself (levels 13, 14).
 ANCHOR_PICKUPS = ["lifePickup", "boostPickup", "shieldPickup", "clockPickup", "ammoPickup"]
 MAGNET = (2.485, 0.4, -650)
+# The pacing rival rides beside the road, left of it.
+PACING_X = -3.8
 
 
 def extend_hurdles(hurdles):
@@ -70,6 +72,8 @@ def roots():
     return [
         crossroads(),
         inst("jeep", name="jeep"),
+        inst("pacingRival", position=[PACING_X, 0.1, -905],
+             overrides={":enemy_movement.player": "bikeParent", ":enemy_movement.wheel_r_player": "bikeParent/wheel_r"}),
         obj("coins", children=[inst("coinRow", name="coinRow%d" % i, position=[x, 0, z])
                                for i, (x, z) in enumerate(COIN_ROWS)]),
         inst("magnet", position=list(MAGNET)),
