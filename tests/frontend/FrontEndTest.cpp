@@ -109,7 +109,8 @@ TEST(MainMenu, FirstRunSeedsTheStockOnceAndNeverRefillsSpentStock) {
     {
         Front f("mainMenu3", dir.path().string());
         Preferences& p = f.prefs();
-        EXPECT_EQ(p.getInt(key::Tickets), 1);
+        // The seeded ticket and the first run's daily ticket.
+        EXPECT_EQ(p.getInt(key::Tickets), 2);
         for (const std::string* k : {&key::shields, &key::helmets, &key::boosts, &key::timers}) EXPECT_EQ(p.getInt(*k), 3) << *k;
         EXPECT_EQ(p.getInt(key::ammos), 20);
         EXPECT_EQ(p.getInt(key::cash), 0);
