@@ -12,6 +12,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UiSystem.h"
+#include <cstdio>
 #include "frontend/MenuFocus.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/core/SharedState.h"
@@ -223,6 +225,22 @@ TEST(MainMenu, KeysMoveAVisibleFocusAndEnterPresses) {
     ASSERT_EQ(focus.focused()->gameObject()->name(), "playButton");
     f.press(Key::Enter);
     EXPECT_TRUE(f.get<MainMenuScript>().playClicked);
+}
+
+TEST(MainMenu, AnOpenPanelTakesTheFocusFromTheButtonsUnderIt) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string());
+    auto& focus = f.get<MenuFocus>();
+    f.press(Key::Tab);
+    f.press(Key::Escape); // the quit question covers the menu
+    f.press(Key::Enter);  // the old focus is covered: Enter moves the focus into the question
+    ASSERT_NE(focus.focused(), nullptr);
+    const std::string name = focus.focused()->gameObject()->name();
+    EXPECT_TRUE(name == "quitYes" || name == "quitNo") << name;
+    for (int i = 0; i < 3 && focus.focused()->gameObject()->name() != "quitNo"; ++i) f.press(Key::Tab);
+    f.press(Key::Enter);
+    EXPECT_FALSE(f.engine->shared().get<MainMenuScriptShared>().QuitMenu);
+    EXPECT_FALSE(f.engine->quitRequested());
 }
 
 // Garage --------------------------------------------------------------------
