@@ -27,7 +27,9 @@
 #include "frontend/weaponHandler.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
+#include "rewards/TimerMgr.h"
 #include "services/AgreementHealth.h"
+#include "frontend/splash.h"
 #include "support/TestEngine.h"
 
 namespace dl {
@@ -92,6 +94,7 @@ TEST(Consent, AskedOnceAndRemembered) {
         f.frames(95); // 1.5 s of notice, then build index 1
         EXPECT_EQ(f.scene(), "splash");
         EXPECT_EQ(f.namedObjects("AdAndMusic"), 1);
+        EXPECT_TRUE(TimerMgr::Instance(*f.engine).has("ShowCustomAd30s"));
         // Back on the first screen in the same run: no second music object.
         f.engine->scenes().loadSceneNow("consent");
         f.frames(2);
@@ -104,6 +107,19 @@ TEST(Consent, AskedOnceAndRemembered) {
     EXPECT_TRUE(again.active("ui/healthPanel"));
     again.frames(95);
     EXPECT_EQ(again.scene(), "splash");
+}
+
+TEST(Splash, TheBarNeverReadsFullBeforeTheMenuAndTheMenuFollows) {
+    EXPECT_FLOAT_EQ(splash::barFill(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(splash::barFill(0.88f), 0.88f);
+    EXPECT_FLOAT_EQ(splash::barFill(0.89f), 0.97f);
+    EXPECT_FLOAT_EQ(splash::barFill(1.0f), 0.97f);
+    test::TempDir dir;
+    Front f("splash", dir.path().string());
+    f.frames(60);
+    EXPECT_EQ(f.scene(), "splash") << "the menu load starts 1.1 s in";
+    f.frames(20);
+    EXPECT_EQ(f.scene(), "mainMenu3");
 }
 
 TEST(MainMenu, FirstRunSeedsTheStockOnceAndNeverRefillsSpentStock) {
