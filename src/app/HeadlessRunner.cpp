@@ -116,7 +116,9 @@ int runHeadless(const RunOptions& opt) {
         report["autopilot"] = {{"steerFrames", autopilot.stats().steerFrames},
                                {"strikes", autopilot.stats().strikes},
                                {"helmetsUsed", autopilot.stats().helmetsUsed},
-                               {"rampFlights", autopilot.stats().rampFlights}};
+                               {"rampFlights", autopilot.stats().rampFlights},
+                               {"pickups", autopilot.stats().pickups},
+                               {"shields", autopilot.stats().shields}};
     if (!engine->prefs().flush()) std::cerr << "dustline: the profile could not be saved\n";
 
     if (!opt.report.empty()) {
