@@ -31,6 +31,13 @@ Vec2 centre(const Rect& r) { return Vec2(r.x + r.w * 0.5f, r.y + r.h * 0.5f); }
 
 Button* MenuFocus::focused() const { return current_.get(); }
 
+// Whether a pointer at the button's centre would press it (no panel opened over it since).
+bool MenuFocus::reachable(Button* b) const {
+    Rect r;
+    if (!b || !b->isActiveAndEnabled() || !b->interactable || !engine().ui().rectOf(b->gameObject(), r)) return false;
+    return engine().ui().hitTest(Vec2(r.x + r.w * 0.5f, r.y + r.h * 0.5f)) == b->gameObject();
+}
+
 void MenuFocus::gather() {
     buttons_.clear();
     rects_.clear();
@@ -47,6 +54,7 @@ void MenuFocus::moveFocus(Vec2 direction, bool tab, bool back) {
     for (std::size_t i = 0; i < buttons_.size(); ++i)
         if (buttons_[i].get() == current_.get()) at = int(i);
     if (at < 0) {
+        // From nothing (or from a button a panel now covers), start at the first one.
         current_ = buttons_[0];
         return;
     }
@@ -78,8 +86,9 @@ void MenuFocus::place() {
     GameObject* frame = focusFrame.get();
     if (!frame) return;
     Button* b = current_.get();
+    if (b) engine().ui().layout(); // only while a focus shows, so only in menus driven by keys
     Rect r;
-    if (!b || !b->isActiveAndEnabled() || !engine().ui().rectOf(b->gameObject(), r)) {
+    if (!reachable(b) || !engine().ui().rectOf(b->gameObject(), r)) {
         if (frame->activeSelf()) frame->setActive(false);
         return;
     }
@@ -102,12 +111,16 @@ void MenuFocus::update() {
     if (in.keyDown(Key::Right) || in.padButtonDown(PadButton::DPadRight)) dir = Vec2(1, 0);
     if (in.keyDown(Key::Up) || in.padButtonDown(PadButton::DPadUp)) dir = Vec2(0, -1);
     if (in.keyDown(Key::Down) || in.padButtonDown(PadButton::DPadDown)) dir = Vec2(0, 1);
+    bool press = in.keyDown(Key::Enter) || in.keyDown(Key::Space) || in.padButtonDown(PadButton::A);
+    // The UI lays itself out only when pointers need it; panels shown since then must count.
+    if (tab || press || dir != Vec2(0.0f)) e.ui().layout();
     if (tab || dir != Vec2(0.0f)) moveFocus(dir, tab, back);
 
-    bool press = in.keyDown(Key::Enter) || in.keyDown(Key::Space) || in.padButtonDown(PadButton::A);
     if (press) {
-        if (!current_ || !current_->isActiveAndEnabled()) moveFocus(Vec2(0.0f), false, false);
-        else current_->click();
+        if (reachable(current_.get()))
+            current_->click();
+        else
+            moveFocus(Vec2(0.0f), false, false);
     }
     // The mouse or a finger takes over from the keys.
     if (in.touchCount() > 0 || (in.pointerPresent() && lastPointer_.x >= 0.0f && in.pointerPosition() != lastPointer_))

@@ -29,6 +29,7 @@ private:
     void gather();
     void moveFocus(Vec2 direction, bool tab, bool back);
     void place();
+    bool reachable(Button* b) const;
     std::vector<Ref<Button>> buttons_;
     std::vector<Rect> rects_;
     Ref<Button> current_;

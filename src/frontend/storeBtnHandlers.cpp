@@ -33,7 +33,7 @@ void storeBtnHandlers::awake() {
     bike = cruiser ? 1 : 0;
     show(arrowLeft, cruiser);
     show(arrowRight, !cruiser);
-    specSprites(cruiser);
+    statSprites(cruiser);
     if (cruiser) invoke("Move_Camera", 0.1f);
     GameObject* m = bgMusic.get();
     if (auto* music = m ? m->getComponent<AudioSource>() : nullptr) {
@@ -52,7 +52,7 @@ void storeBtnHandlers::start() {
     applyStep();
 }
 
-void storeBtnHandlers::specSprites(bool cruiser) {
+void storeBtnHandlers::statSprites(bool cruiser) {
     front::setSprite(acceleration, cruiser ? harleyBikeAcceleration : heavyBikeAcceleration);
     front::setSprite(handling, cruiser ? harleyBikeHandling : heavyBikeHandling);
     front::setSprite(power, cruiser ? harleyBikePower : heavyBikePower);
@@ -227,7 +227,7 @@ void storeBtnHandlers::nextBike() {
     bike = 1;
     show(arrowRight, false);
     show(arrowLeft, true);
-    specSprites(true);
+    statSprites(true);
     Move_Camera();
     dressCode();
     if (weaponHandler* w = weaponhandler.get()) w->resettingBars();
@@ -239,7 +239,7 @@ void storeBtnHandlers::previousBike() {
     bike = 0;
     show(arrowLeft, false);
     show(arrowRight, true);
-    specSprites(false);
+    statSprites(false);
     Move_Camera();
     dressCode();
     if (weaponHandler* w = weaponhandler.get()) w->resettingBars();

@@ -70,7 +70,7 @@ public:
 
 private:
     void leaveLevelSelection();
-    void specSprites(bool cruiser);
+    void statSprites(bool cruiser);
     AudioSource* audio_ = nullptr;
     Vec3 cameraHome_{0.0f};
     Vec3 cameraTarget_{0.0f};

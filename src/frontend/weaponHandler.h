@@ -15,7 +15,7 @@ class AudioSource;
 class storeBtnHandlers;
 
 // The garage's items: choosing paints, outfits, melee weapons and firearms,
-// their prices, lock icons, highlight and spec bars, and buying with coins.
+// their prices, lock icons, highlight and stat bars, and buying with coins.
 // A choice that is not owned shows its price and a buy button and hides Next.
 class weaponHandler : public Component {
 public:

@@ -12,6 +12,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UiSystem.h"
+#include <cstdio>
 #include "frontend/MenuFocus.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/core/SharedState.h"
@@ -25,7 +27,9 @@
 #include "frontend/weaponHandler.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
+#include "rewards/TimerMgr.h"
 #include "services/AgreementHealth.h"
+#include "frontend/splash.h"
 #include "support/TestEngine.h"
 
 namespace dl {
@@ -90,6 +94,7 @@ TEST(Consent, AskedOnceAndRemembered) {
         f.frames(95); // 1.5 s of notice, then build index 1
         EXPECT_EQ(f.scene(), "splash");
         EXPECT_EQ(f.namedObjects("AdAndMusic"), 1);
+        EXPECT_TRUE(TimerMgr::Instance(*f.engine).has("ShowCustomAd30s"));
         // Back on the first screen in the same run: no second music object.
         f.engine->scenes().loadSceneNow("consent");
         f.frames(2);
@@ -102,6 +107,19 @@ TEST(Consent, AskedOnceAndRemembered) {
     EXPECT_TRUE(again.active("ui/healthPanel"));
     again.frames(95);
     EXPECT_EQ(again.scene(), "splash");
+}
+
+TEST(Splash, TheBarNeverReadsFullBeforeTheMenuAndTheMenuFollows) {
+    EXPECT_FLOAT_EQ(splash::barFill(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(splash::barFill(0.88f), 0.88f);
+    EXPECT_FLOAT_EQ(splash::barFill(0.89f), 0.97f);
+    EXPECT_FLOAT_EQ(splash::barFill(1.0f), 0.97f);
+    test::TempDir dir;
+    Front f("splash", dir.path().string());
+    f.frames(60);
+    EXPECT_EQ(f.scene(), "splash") << "the menu load starts 1.1 s in";
+    f.frames(20);
+    EXPECT_EQ(f.scene(), "mainMenu3");
 }
 
 TEST(MainMenu, FirstRunSeedsTheStockOnceAndNeverRefillsSpentStock) {
@@ -224,6 +242,22 @@ TEST(MainMenu, KeysMoveAVisibleFocusAndEnterPresses) {
     ASSERT_EQ(focus.focused()->gameObject()->name(), "playButton");
     f.press(Key::Enter);
     EXPECT_TRUE(f.get<MainMenuScript>().playClicked);
+}
+
+TEST(MainMenu, AnOpenPanelTakesTheFocusFromTheButtonsUnderIt) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string());
+    auto& focus = f.get<MenuFocus>();
+    f.press(Key::Tab);
+    f.press(Key::Escape); // the quit question covers the menu
+    f.press(Key::Enter);  // the old focus is covered: Enter moves the focus into the question
+    ASSERT_NE(focus.focused(), nullptr);
+    const std::string name = focus.focused()->gameObject()->name();
+    EXPECT_TRUE(name == "quitYes" || name == "quitNo") << name;
+    for (int i = 0; i < 3 && focus.focused()->gameObject()->name() != "quitNo"; ++i) f.press(Key::Tab);
+    f.press(Key::Enter);
+    EXPECT_FALSE(f.engine->shared().get<MainMenuScriptShared>().QuitMenu);
+    EXPECT_FALSE(f.engine->quitRequested());
 }
 
 // Garage --------------------------------------------------------------------
