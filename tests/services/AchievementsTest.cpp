@@ -15,6 +15,9 @@
 #include "services/achievementsPreference.h"
 #include "services/gamePlayService.h"
 #include "services/ravelRunGPSS.h"
+#include "profile/RaceSharedState.h"
+#include "race/RaceFixture.h"
+#include "race/endlessmodeGraphics.h"
 #include "support/TestEngine.h"
 
 namespace dl::test {
@@ -149,6 +152,29 @@ TEST(Analytics, FileRotatesAtItsSizeLimit) {
     EXPECT_LE(std::filesystem::file_size(dir / "a.jsonl"), 200u);
     EXPECT_FALSE(old.empty());
     EXPECT_EQ(now.back()["name"], "event\n\"9") << "names are escaped, one event a line";
+}
+
+} // namespace
+} // namespace dl::test
+
+namespace dl::test {
+namespace {
+
+// The race scene's check runs when a race ends and keeps the level's best score.
+TEST(Achievements, RaceEndChecksAndKeepsTheLevelsBestScore) {
+    Race race;
+    auto gs = std::make_shared<DesktopGameServices>("Ana");
+    race.engine().services().gameServices = gs;
+    gs->authenticate();
+    race.startRacing();
+    race.prefs().setInt(key::singelLevelScore, 5000); // the previous race's
+    race.shared().get<HeavyBikeTurnsShared>().score = 1234;
+    race.shared().get<EndlessmodeGraphicsShared>().gameMode = game_mode::GameOver;
+    race.manager().gameOverFtn();
+    EXPECT_EQ(gs->unlocked().count(ravelRunGPSS::achievement_champion_gold), 1u);
+    EXPECT_EQ(race.prefs().getInt(bestScoreKey(1)), race.prefs().getInt(key::singelLevelScore));
+    EXPECT_GE(race.prefs().getInt(bestScoreKey(1)), 1234);
+    EXPECT_EQ(race.prefs().getInt(key::NoOfscorePosted), 1);
 }
 
 } // namespace
