@@ -205,7 +205,7 @@ def weapon_hud():
                                [1, 0.55, 0.15, 0.95], "ammunition"),
                        _text("bullets", "20", 30, _rect([1, 0.5], [1, 0.5], [-210, -80], [-135, -30]),
                              [1, 0.95, 0.6, 1], "right", True)]),
-                   obj("shieldButton", _rect([0, 0.5], [0, 0.5], [20, -210], [100, -130]),
+                   obj("shieldButton", _rect([0, 0.5], [0, 0.5], [280, -115], [340, -55]),
                        comp("Image", color=[0.4, 0.8, 1, 0.95], sprite="shield", raycastTarget=True),
                        comp("Button", onClick={"target": "bikeParent", "component": "weaponAI",
                                                "operation": "shieldBtnClicked"})),
