@@ -242,3 +242,29 @@ TEST(PurchaseGrant, HelmetInTheMenuOnlyAddsStock) {
 
 } // namespace
 } // namespace dl::test
+
+namespace dl::test {
+namespace {
+
+// The race's offer panel sells for coins from its shop row; the purchase
+// closes the panel and the race goes on.
+TEST(CoinPurchase, InTheRaceTheOfferPanelClosesAfterABuy) {
+    Race race({.cash = 500});
+    race.startRacing();
+    race.prefs().setInt(key::cash, 500);
+    int ammos = race.prefs().getInt(key::ammos);
+    GameObject* panel = race.find("purchasePanels/ammoPanel");
+    ASSERT_TRUE(panel);
+    panel->setActive(true);
+    race.shared().get<WeaponAIShared>().ammoBundleOpened = true;
+    race.engine().time().timeScale = 0.0f;
+    race.frames(2);
+    ASSERT_TRUE(race.tap("purchasePanels/ammoPanel/shop/bullet_coin"));
+    EXPECT_EQ(race.prefs().getInt(key::ammos), ammos + 20);
+    EXPECT_EQ(race.prefs().getInt(key::cash), 0);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(race.shared().get<WeaponAIShared>().anyBundleOpened());
+}
+
+} // namespace
+} // namespace dl::test

@@ -12,6 +12,7 @@ Spine, S = B/Bip01 Spine1, L and R the hands):
 - attack models (tallWeaponised, fatWeaponised): the same holsters, the
   in-hand copies with their trails, the ray points, and the launcher.
 """
+import rewards
 from nodes import comp, inst, mesh, obj
 
 WOOD = [0.69, 0.48, 0.24, 1]
@@ -232,11 +233,12 @@ def _panel(name, title, body, icon):
                        comp("Image", sprite=icon, color=[1, 0.85, 0.3, 1])),
                    _text("title", title, 38, _rect([0, 0], [1, 0], [130, 20], [-20, 90]), [1, 0.85, 0.3, 1],
                          "left", True),
-                   _text("body", body, 24, _rect([0, 0], [1, 1], [30, 120], [-30, -90]), [0.95, 0.92, 0.85, 1],
+                   _text("body", body, 24, _rect([0, 0], [1, 1], [30, 110], [-30, -155]), [0.95, 0.92, 0.85, 1],
                          "left"),
                    _button("close", _rect([0.5, 1], [0.5, 1], [-130, -80], [130, -20]), "closeBundle",
                            [0.35, 0.78, 0.3, 1], None,
-                           [_text("label", "Back to the race", 26, FULL, [1, 1, 1, 1], bold=True)])])
+                           [_text("label", "Back to the race", 26, FULL, [1, 1, 1, 1], bold=True)])]
+               + [c for c in [rewards.race_shop(name)] if c])
 
 
 def purchase_panels():
