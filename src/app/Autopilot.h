@@ -9,6 +9,9 @@ namespace dl {
 
 class Engine;
 class GameObject;
+class newLevelCrashed;
+class newLevelHarley;
+class OpponentAttack;
 
 // Rides the race as a player would, only through the input layer: holds the
 // steering buttons, touches the strike corners, and on the revival screen
@@ -20,6 +23,7 @@ public:
         int strikes = 0;
         int helmetsUsed = 0;
         int rampFlights = 0;
+        int dodges = 0; // steps away from a rival's running kick
     };
 
     // Call once per frame before the frame runs (Engine::beforeFrame).
@@ -36,7 +40,16 @@ private:
         float halfWidth;
     };
     void scan(Engine& engine);
+    struct Rival {
+        Ref<newLevelHarley> pursuit;
+        Ref<newLevelCrashed> hits;
+        Ref<OpponentAttack> attack;
+    };
     void collectRiders(GameObject* o, int depth);
+    // The x to take instead of `targetX` to get clear of a rival's running kick, if any.
+    bool dodge(GameObject* bike, float targetX, float& out);
+    bool threatened(float x, float z, const newLevelHarley* except) const;
+    bool blocked(float x, float z) const;
     void steerTo(Engine& engine, float bikeX, float targetX);
     void touch(Engine& engine, Vec2 bottomLeft);
     void runTouch(Engine& engine);
@@ -46,6 +59,8 @@ private:
 
     std::vector<Hazard> hazards_;
     std::vector<Ref<GameObject>> ramps_, riders_;
+    std::vector<Rival> rivals_;
+    bool dodging_ = false;
     std::vector<GameObject*> scratch_;
     std::uint64_t scannedLoad_ = ~0ull;
     int scanFrames_ = 0;

@@ -95,7 +95,8 @@ int runHeadless(const RunOptions& opt) {
         report["autopilot"] = {{"steerFrames", autopilot.stats().steerFrames},
                                {"strikes", autopilot.stats().strikes},
                                {"helmetsUsed", autopilot.stats().helmetsUsed},
-                               {"rampFlights", autopilot.stats().rampFlights}};
+                               {"rampFlights", autopilot.stats().rampFlights},
+                               {"dodges", autopilot.stats().dodges}};
     engine->prefs().flush();
 
     if (!opt.report.empty()) {
