@@ -95,6 +95,7 @@ TEST(RivalStagger, ASecondHitDuringTheStaggerNeitherCountsNorPays) {
 TEST(RivalKnockOut, IsTakenOutBehindAndComesBackPursuing) {
     Race race({.level = 1});
     race.startRacing();
+    noKicks(race);
     race.seconds(2.5f); // the rival has entered the race
     Rival r = leftRival(race);
     ASSERT_TRUE(r.pursuit->FollowPlayer);

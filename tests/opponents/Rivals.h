@@ -42,6 +42,12 @@ inline Rival rival(Race& race, const char* name) {
 }
 
 inline Rival leftRival(Race& race) { return rival(race, "opponentFatguy1"); }
+
+// Stops both rivals kicking, for tests of everything else they do.
+inline void noKicks(Race& race) {
+    for (const char* name : {"opponentFatguy1", "opponentFatguy2"})
+        if (knockOutControl* k = rival(race, name).kick) k->setEnabled(false);
+}
 inline Rival rightRival(Race& race) { return rival(race, "opponentFatguy2"); }
 
 } // namespace dl::test
