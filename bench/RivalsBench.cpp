@@ -9,9 +9,9 @@
 #include "app/Autopilot.h"
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/SceneManager.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/SceneManager.h"
 
 namespace dl {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/Animation.h"
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
+#include "engine/animation/Animation.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
 #include "player/Reach.h"
 #include "player/RiderController.h"
 #include "player/heavyBikeTurnControls.h"

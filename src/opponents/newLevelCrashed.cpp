@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Animation.h"
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
+#include "engine/animation/Animation.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/runtime/Engine.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
 #include "opponents/OpponentAttack.h"
 #include "opponents/newLevelHarley.h"
 #include "player/Reach.h"

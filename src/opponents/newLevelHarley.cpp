@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "engine/Animation.h"
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
-#include "engine/Rigidbody.h"
-#include "engine/WheelCollider.h"
+#include "engine/animation/Animation.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/runtime/Engine.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "player/Reach.h"
 #include "player/RiderController.h"
 #include "player/heavyBikeTurnControls.h"

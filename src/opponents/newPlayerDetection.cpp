@@ -1,7 +1,7 @@
 #include "opponents/newPlayerDetection.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
 #include "opponents/OpponentAttack.h"
 #include "opponents/newLevelHarley.h"
 #include "race/RaceLinks.h"

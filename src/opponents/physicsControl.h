@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Physics.h"
-#include "engine/Ref.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics.h"
+#include "engine/core/Ref.h"
 #include "opponents/OpponentAttack.h"
 
 namespace dl {

@@ -2,7 +2,7 @@
 // what the shield and the player's own strike do to the blow.
 #include <gtest/gtest.h>
 
-#include "engine/SharedState.h"
+#include "engine/core/SharedState.h"
 #include "opponents/Rivals.h"
 #include "player/RiderController.h"
 #include "player/heavyBikeTurns.h"

@@ -2,8 +2,8 @@
 // the stagger, the knock-out and the rider's way back into the race.
 #include <gtest/gtest.h>
 
-#include "engine/Preferences.h"
-#include "engine/SharedState.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/SharedState.h"
 #include "opponents/Rivals.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"

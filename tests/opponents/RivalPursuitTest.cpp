@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/Component.h"
-#include "engine/SharedState.h"
+#include "engine/core/Component.h"
+#include "engine/core/SharedState.h"
 #include "opponents/Rivals.h"
 #include "profile/RaceSharedState.h"
 

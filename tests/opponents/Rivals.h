@@ -2,8 +2,8 @@
 // The race scene with its two rivals, and short ways to reach their parts.
 #include <string>
 
-#include "engine/Rigidbody.h"
-#include "engine/WheelCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "opponents/knockOutControl.h"
 #include "opponents/newLevelCrashed.h"
 #include "opponents/newLevelHarley.h"
