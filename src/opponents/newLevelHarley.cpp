@@ -239,8 +239,9 @@ void newLevelHarley::update() {
     Vec3 p = transform().position();
 
     // 3. Placement while the player is in line.
-    if (!avoidCar && playerAhead && (rules_->zWindow <= 0.0f || std::abs(p.z - pp.z) >= rules_->zWindow))
-        placeInLine(p, pp);
+    // level1Harley's right-hand rider places itself at any distance.
+    const bool anyDistance = rules_->kind == HarleyRules::Kind::Level1 && isleft == 1;
+    if (!avoidCar && playerAhead && (anyDistance || std::abs(p.z - pp.z) >= rules_->zWindow)) placeInLine(p, pp);
     if (!avoidCar) interpolate(p, xPosition);
 
     // 4.
