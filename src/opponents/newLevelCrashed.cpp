@@ -252,7 +252,12 @@ void newLevelCrashed::attacked() {
 }
 
 void newLevelCrashed::reset() {
-    if (newLevelHarley* c = controller()) c->FollowPlayer = true;
+    if (newLevelHarley* c = controller()) {
+        c->FollowPlayer = true;
+        // The controller saw the rider down during the knock-out and scheduled
+        // its park 100 behind; that would undo this return a second later.
+        c->cancelInvoke("resetPosition");
+    }
     GameObject* root = gameObject()->root();
     if (GameObject* bike = RaceLinks::bike(engine())) {
         Vec3 p = root->transform().position();

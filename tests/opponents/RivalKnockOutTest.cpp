@@ -116,6 +116,8 @@ TEST(RivalKnockOut, IsTakenOutBehindAndComesBackPursuing) {
     // Back 5 behind the player, pursuing.
     EXPECT_TRUE(r.pursuit->FollowPlayer);
     EXPECT_NEAR(r.position().z, race.bike().transform().position().z - 5.0f, 2.0f);
+    race.gameSeconds(2.0f);
+    EXPECT_GT(r.position().z, race.bike().transform().position().z - 20.0f) << "and stays in the race";
 
     // A fresh rider again: three units to the next knock-out.
     r.hits->opponentAttacked("punch");
