@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -23,7 +24,9 @@ public:
         int strikes = 0;
         int helmetsUsed = 0;
         int rampFlights = 0;
-        int dodges = 0; // steps away from a rival's running kick
+        int dodges = 0; // steps away from a rival about to kick
+        int pickups = 0; // item pickups and magnets taken
+        int shields = 0; // shield raises against helicopter missiles
     };
 
     // Call once per frame before the frame runs (Engine::beforeFrame).
@@ -39,14 +42,22 @@ private:
         Ref<GameObject> object;
         float halfWidth;
     };
+    struct Collectible {
+        Ref<Component> component;
+        bool coin;
+        bool wasAvailable;
+    };
     void scan(Engine& engine);
     struct Rival {
         Ref<newLevelHarley> pursuit;
         Ref<newLevelCrashed> hits;
         Ref<OpponentAttack> attack;
     };
+    void collectCollectibles(GameObject* o, int depth);
+    static bool available(const Collectible& c);
+    void countPickups();
     void collectRiders(GameObject* o, int depth);
-    // The x to take instead of `targetX` to get clear of a rival's running kick, if any.
+    // The x to take instead of `targetX` to keep clear of a rival about to kick, if any.
     bool dodge(GameObject* bike, float targetX, float& out);
     bool threatened(float x, float z, const newLevelHarley* except) const;
     bool blocked(float x, float z) const;
@@ -56,8 +67,10 @@ private:
     void strike(Engine& engine, GameObject* bike);
     void revival(Engine& engine);
     void releaseSteering(Engine& engine);
+    void shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt);
 
     std::vector<Hazard> hazards_;
+    std::vector<Collectible> collectibles_;
     std::vector<Ref<GameObject>> ramps_, riders_;
     std::vector<Rival> rivals_;
     bool dodging_ = false;
@@ -67,6 +80,7 @@ private:
     int strikeCooldown_ = 0;
     int touchFrames_ = 0;
     int tapFrames_ = 0;
+    int shieldKeyFrames_ = 0;
     bool touching_ = false;
     bool flying_ = false;
     Vec2 touchAt_{0.0f};
