@@ -7,6 +7,7 @@
 #include "opponents/Rivals.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
+#include "world/PhycamViews.h"
 
 namespace dl::test {
 namespace {
@@ -159,6 +160,28 @@ TEST(RivalKnockOut, AShotAwayFromTheEdgeKeepsTheLane) {
     r.hits->opponentAttacked("pistol");
     EXPECT_FALSE(r.pursuit->attackedThroughGun);
     EXPECT_FLOAT_EQ(r.pursuit->extendedxPosition, lane);
+}
+
+} // namespace
+} // namespace dl::test
+
+namespace dl::test {
+namespace {
+
+TEST(RivalHealthBars, TheKillCamViewsHideThemAndTheChaseViewShowsThem) {
+    Race race({.level = 1});
+    race.startRacing();
+    auto* views = static_cast<PhycamViews*>(race.engine().findComponentByTypeName("PhycamViews"));
+    ASSERT_TRUE(views);
+    Rival left = leftRival(race), right = rightRival(race);
+    for (int view : {11, 12}) {
+        views->applyView(view);
+        EXPECT_FALSE(left.hits->healthBar->activeSelf()) << "view " << view;
+        EXPECT_FALSE(right.hits->healthBar->activeSelf()) << "view " << view;
+    }
+    views->applyView(PhycamViews::kChase);
+    EXPECT_TRUE(left.hits->healthBar->activeSelf());
+    EXPECT_TRUE(right.hits->healthBar->activeSelf());
 }
 
 } // namespace
