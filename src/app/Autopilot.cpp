@@ -33,6 +33,7 @@ constexpr float kLookBehind = -1.5f;
 constexpr float kDeadband = 0.04f;
 constexpr int kRescanFrames = 30;
 constexpr int kStrikeCooldown = 75;
+constexpr int kGuardCooldown = 61;
 // The player's strike windows: a punch lands on a rider at least this far to
 // the left, a kick on one at most this far to the right.
 constexpr float kPunchFrom = -0.37f;
@@ -245,19 +246,28 @@ void Autopilot::strike(Engine& engine, GameObject* bike) {
     for (const Ref<GameObject>& r : riders_) {
         GameObject* o = r.get();
         if (!o || !o->activeInHierarchy()) continue;
-        // A rival that is down or staggering takes no blow; save the strike.
-        if (auto* pursuit = o->getComponent<newLevelHarley>(); pursuit && pursuit->itselfCrashed) continue;
-        if (auto* hits = o->getComponentInChildren<newLevelCrashed>(true); hits && !hits->countonce) continue;
+        auto* pursuit = o->getComponent<newLevelHarley>();
+        if (pursuit && pursuit->itselfCrashed) continue;
         Vec3 p = o->transform().position();
         float dz = b.z - p.z;
         float dx = p.x - b.x;
         if (dz <= -1.0f || dz >= 2.0f || std::fabs(dx) > 0.9f) continue;
-        if (dx < 0.0f ? dx > kPunchFrom : dx > kKickTo) continue;
+        // A blow that lands while the player strikes is spent: strike at a rival
+        // about to kick even where the strike itself cannot land.
+        auto* attack = o->getComponentInChildren<OpponentAttack>(true);
+        const bool guard = attack && !attack->crashed && std::fabs(dx) < kKickGap &&
+                           (attack->attackOnce || attack->isAttacking);
+        if (!guard) {
+            // A rival that is staggering takes no blow; save the strike.
+            if (auto* hits = o->getComponentInChildren<newLevelCrashed>(true); hits && !hits->countonce) continue;
+            if (dx < 0.0f ? dx > kPunchFrom : dx > kKickTo) continue;
+        }
         float w = float(engine.screenWidth());
         float corner = 0.06f * w;
         // Punch to the left (bottom-left corner), kick to the right (bottom-right).
         touch(engine, dx < 0.0f ? Vec2(corner, corner) : Vec2(w - corner, corner));
-        strikeCooldown_ = kStrikeCooldown;
+        // Guarding chains strikes back to back (a strike lasts a second).
+        strikeCooldown_ = guard ? kGuardCooldown : kStrikeCooldown;
         ++stats_.strikes;
         return;
     }
