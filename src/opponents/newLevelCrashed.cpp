@@ -151,6 +151,8 @@ void newLevelCrashed::hit(const std::string& weaponName) {
 
     OpponentAttack* a = attack();
     if (!(a && a->crashed) && countonce) {
+        // The bike picks its shown rider at its own start, which may come after ours.
+        if (GameObject* p = Player.get(); !p || !p->activeInHierarchy()) Player = RaceLinks::shownRider(e);
         if (GameObject* p = Player.get()) {
             auto* anim = p->getComponentInChildren<Animation>(true);
             auto* rc = p->getComponent<RiderController>();
