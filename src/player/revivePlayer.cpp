@@ -1,9 +1,10 @@
 #include "player/revivePlayer.h"
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Image.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
-#include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "opponents/newLevelHarley.h"
@@ -32,6 +33,8 @@ void revivePlayer::start() {
     if (!cameraview) cameraview = bikeRoot()->findChild("cameraPoint");
     if (!cameraview) cameraview = bikeRoot();
     if (!gameOverMode) gameOverMode = engine().findObjectOfType<endlessmodeGraphics>(true);
+    if (!weaponAIScript) weaponAIScript = reach::inTree(bikeRoot(), "weaponAI");
+    if (!jeepControls) jeepControls = engine().findComponentByTypeName("Rocketshoot");
 }
 
 void revivePlayer::hideOffer() {

@@ -1,9 +1,9 @@
 #include "player/tiltControl.h"
 
 #include "engine/animation/Animation.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
-#include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Slider.h"
 #include "opponents/newLevelCrashed.h"

@@ -1,11 +1,11 @@
 #include "world/PhycamViews.h"
 
 #include "engine/animation/Animation.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/render/ScreenEffects.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/Image.h"
 #include "opponents/newLevelCrashed.h"
 #include "opponents/newLevelHarley.h"

@@ -4,6 +4,7 @@ import levels
 import rivals
 import road
 import tracks
+import weapons
 import world
 from nodes import comp, inst
 
@@ -34,8 +35,10 @@ def player():
              fatguy="./playerFatguy"),
         comp("global_var"),
         *world.bike_components(),
+        *weapons.bike_components(),
         position=START,
-        children=[inst("flyByCamera", overrides={"AnimationCamera:Camera.backgroundColor": SKY}), *world.bike_children()],
+        children=[inst("flyByCamera", overrides={"AnimationCamera:Camera.backgroundColor": SKY}), *world.bike_children(),
+                  *weapons.bike_children()],
         overrides={
             ":heavyBikeTurns.mainCamera": "Main Camera",
             "tallguyPlayer:heavyBikeTurnControls.mainCamera": "Main Camera",
@@ -67,5 +70,6 @@ def scene():
             inst("raceHud"),
             inst("revivalOffer"),
             *world.roots(),
+            *weapons.roots(),
         ],
     })

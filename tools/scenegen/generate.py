@@ -19,6 +19,7 @@ import desert  # noqa: E402
 import jsonfmt  # noqa: E402
 import rider  # noqa: E402
 import rivals  # noqa: E402
+import weapons  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
@@ -28,6 +29,7 @@ OUTPUTS = {
     "assets/prefabs/rider.json": rider.prefab,
     **rivals.OUTPUTS,
 }
+OUTPUTS.update(weapons.OUTPUTS)
 
 
 def render():
