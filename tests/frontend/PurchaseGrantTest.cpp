@@ -268,3 +268,25 @@ TEST(CoinPurchase, InTheRaceTheOfferPanelClosesAfterABuy) {
 
 } // namespace
 } // namespace dl::test
+
+namespace dl::test {
+namespace {
+
+TEST(CoinPurchase, AHelmetBoughtOnTheRevivalOfferRevivesAtOnce) {
+    Race race;
+    race.startRacing();
+    race.prefs().setInt(key::cash, 500);
+    race.prefs().setInt(key::helmets, 0);
+    race.shared().get<HeavyBikeTurnsShared>().isdead = true;
+    race.shared().get<EndlessmodeGraphicsShared>().gameMode = game_mode::Revival;
+    race.find("revivalOffer")->setActive(true);
+    race.frames(1);
+    ASSERT_TRUE(race.tap("revivalOffer/shop/helmet_coin"));
+    EXPECT_EQ(race.prefs().getInt(key::helmets), 1);
+    EXPECT_EQ(race.prefs().getInt(key::cash), 0);
+    EXPECT_EQ(race.gameMode(), game_mode::Idle);
+    EXPECT_FALSE(race.shared().get<HeavyBikeTurnsShared>().isdead);
+}
+
+} // namespace
+} // namespace dl::test

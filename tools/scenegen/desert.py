@@ -69,7 +69,7 @@ def scene():
             race_camera(),
             player(),
             inst("raceHud"),
-            inst("revivalOffer"),
+            inst("revivalOffer", children=[rewards.revival_shop()]),
             *world.roots(),
             *weapons.roots(),
             *rewards.roots(),

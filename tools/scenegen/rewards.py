@@ -41,3 +41,14 @@ def race_shop(panel):
         _shop_button(coin, 0, "%d %s for 500 coins" % (units, word), [0.85, 0.55, 0.12, 1],
                      "purchaseWithCoins", units),
         _shop_button(video, 280, "Reward break: %s" % gift, [0.25, 0.5, 0.75, 1], "mediationVideoFtn")])
+
+
+def revival_shop():
+    """A helmet for 500 coins or a reward break on the revival offer; either
+    revives the rider at once."""
+    row = obj("shop", _rect([0.5, 0.5], [0.5, 0.5], [-270, 176], [270, 214]), comp("searchInapp"), children=[
+        _shop_button("helmet_coin", 0, "1 helmet for 500 coins", [0.85, 0.55, 0.12, 1], "purchaseWithCoins", 1),
+        _shop_button("helmet_video", 280, "Reward break: 1 helmet", [0.25, 0.5, 0.75, 1], "mediationVideoFtn")])
+    for b in row["children"]:
+        b["components"][0]["fields"]["offsetMax"] = [b["components"][0]["fields"]["offsetMin"][0] + 260, 38]
+    return row
