@@ -97,6 +97,8 @@ int runHeadless(const RunOptions& opt) {
                                {"helmetsUsed", autopilot.stats().helmetsUsed},
                                {"rampFlights", autopilot.stats().rampFlights},
                                {"pickups", autopilot.stats().pickups},
+                               {"swings", autopilot.stats().swings},
+                               {"shots", autopilot.stats().shots},
                                {"shields", autopilot.stats().shields}};
     engine->prefs().flush();
 
