@@ -61,9 +61,9 @@ bool desertTrack::goalMet(int level) const {
     case LevelCatalogue::Goal::DestroyJeep: {
         GameObject* j = jeep.get();
         if (!j && !jeepSeen_) j = engine().findWithTag("jeep");
-        // A jeep removed after it was seen was destroyed; a level that never
-        // had one cannot have met the goal.
-        if (!j) return jeepSeen_;
+        // Only a jeep shot down clears the level: one taken out of the scene
+        // (or never there) has not been destroyed by the player.
+        if (!j) return false;
         float health = 1.0f;
         if (!RaceLinks::getFloatOn(j, "health", health)) return false;
         return health <= 0.0f;
