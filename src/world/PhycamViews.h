@@ -9,6 +9,7 @@
 
 namespace dl {
 
+class Image;
 class ScreenEffects;
 class camFollow;
 class newLevelCrashed;
@@ -79,6 +80,9 @@ public:
     void SlowMotion();
     void SlowMotionCallBack();
     void closeTimerBundle();
+    // The slow-motion offer: shown when the button is pressed with no timer
+    // left; the race stands still behind it until `closeTimerBundle`.
+    void openTimerBundle();
 
     // Applies one view of the table; `view` is the number to apply.
     void applyView(int view);
@@ -94,6 +98,8 @@ private:
     Routine cam11View();
     void findBikeParts();
     void showBars(bool shown);
+    Image* timerFill() const;
+    void setListenerVolume(float v);
     Ref<ScreenEffects> effects_;
     Ref<newLevelHarley> leftPursuit_, rightPursuit_;   // the rivals' controllers, found at start
     Ref<newLevelCrashed> leftHits_, rightHits_;        // their hit counters (health bars)
