@@ -1,6 +1,5 @@
 #include "world/camFollow.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Reflection.h"
@@ -20,8 +19,10 @@ float smoothDampAngle(float current, float target, float& velocity, float smooth
 
 void camFollow::start() {
     lerpTime = 0.25f;
+    // A point under a bike keeps the camera out of that bike; a free target
+    // (a test rig, a menu prop) has nothing around it.
     if (!keepOutOf)
-        if (GameObject* t = target.get()) keepOutOf = t->root();
+        if (GameObject* t = target.get(); t && t->root() != t) keepOutOf = t->root();
     if (GameObject* t = target.get()) isBip01 = t->name().find("Bip01") != std::string::npos;
 }
 
@@ -79,31 +80,9 @@ void camFollow::place(float dt, bool snapHeading) {
     if (lineOfSightMask != 0 && reach > 0.0f &&
         physics::raycast(e, look, back, reach, hit, static_cast<std::uint32_t>(lineOfSightMask)))
         camDistance = hit.distance;
-    if (!isBip01) camDistance = outsideBox(base + offset, back, camDistance);
+    if (const GameObject* box = keepOutOf.get(); box && !isBip01)
+        camDistance = KeepOutBox{keepOutCenter, keepOutSize, keepOutMargin}.clearAlong(box->transform(), base + offset, back, camDistance);
     transform().setPositionAndRotation(base + offset + back * camDistance, rot);
-}
-
-float camFollow::outsideBox(const Vec3& origin, const Vec3& back, float wanted) const {
-    const GameObject* box = keepOutOf.get();
-    if (!box || keepOutSize.x <= 0.0f || keepOutSize.y <= 0.0f || keepOutSize.z <= 0.0f) return wanted;
-    const Transform& bt = box->transform();
-    // In the box's frame, unscaled: the box is given in the bike's own units.
-    const Quat inv = glm::inverse(bt.rotation());
-    const Vec3 o = inv * (origin - bt.position()) - keepOutCenter;
-    const Vec3 d = inv * back;
-    const Vec3 half = keepOutSize * 0.5f + Vec3(keepOutMargin);
-    auto inside = [&](const Vec3& p) {
-        return std::fabs(p.x) < half.x && std::fabs(p.y) < half.y && std::fabs(p.z) < half.z;
-    };
-    if (!inside(o + d * wanted)) return wanted;
-    // Where the ray leaves the box going away from the look point.
-    float exit = 1e9f;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-6f) continue;
-        float face = d[i] > 0.0f ? half[i] : -half[i];
-        exit = std::min(exit, (face - o[i]) / d[i]);
-    }
-    return exit < 1e9f && exit > wanted ? exit : wanted;
 }
 
 DL_COMPONENT(camFollow) {

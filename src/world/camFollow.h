@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SharedState.h"
+#include "world/KeepOutBox.h"
 
 namespace dl {
 
@@ -45,13 +46,13 @@ public:
     // table's numbers. Set on the race camera prefab.
     float rigScale = 1.0f;
     // The box the camera never enters: the bike and its rider, in the frame
-    // of `keepOutOf` (the bike, found from the target at start). The close
-    // views look past the rider's shoulder and would otherwise end up inside
-    // the figure on a slope or a turn.
+    // of `keepOutOf` (the target's root, found at start). The close views
+    // look past the rider's shoulder and would otherwise end up inside the
+    // figure on a turn or while the heading catches up.
     Ref<GameObject> keepOutOf;
-    Vec3 keepOutCenter{0.0f, 1.0f, 0.0f};
-    Vec3 keepOutSize{0.0f}; // zero: no box
-    float keepOutMargin = 0.15f; // beyond the near clip plane
+    Vec3 keepOutCenter = KeepOutBox{}.center;
+    Vec3 keepOutSize = KeepOutBox{}.size; // zero: no box
+    float keepOutMargin = KeepOutBox{}.margin;
 
     void start() override;
     void lateUpdate() override;
@@ -63,9 +64,6 @@ public:
 
 private:
     void place(float dt, bool snapHeading);
-    // The camera distance along `back` from `origin` that leaves the camera
-    // outside the keep-out box (at least `wanted`).
-    float outsideBox(const Vec3& origin, const Vec3& back, float wanted) const;
     float heading_ = 0.0f;
     bool headingSet_ = false;
 };
