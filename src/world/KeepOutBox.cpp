@@ -38,7 +38,7 @@ float KeepOutBox::clearAlong(const Transform& frame, const Vec3& origin, const V
         if (std::fabs(d[i]) < 1e-6f) continue;
         exit = std::min(exit, ((d[i] > 0.0f ? half[i] : -half[i]) - o[i]) / d[i]);
     }
-    return exit < 1e9f && exit > wanted ? exit : wanted;
+    return exit < 1e9f && exit > wanted ? exit + 1e-3f : wanted;
 }
 
 Vec3 KeepOutBox::pushOut(const Transform& frame, const Vec3& world) const {
@@ -55,7 +55,8 @@ Vec3 KeepOutBox::pushOut(const Transform& frame, const Vec3& world) const {
         if (i == 1 && p[i] < 0.0f) continue;
         if (gap < least) least = gap, axis = i;
     }
-    p[axis] = p[axis] < 0.0f ? -half[axis] : half[axis];
+    const float edge = half[axis] + 1e-3f; // clear of the face despite rounding on the way back
+    p[axis] = p[axis] < 0.0f ? -edge : edge;
     return frame.position() + rot * (p + center);
 }
 
