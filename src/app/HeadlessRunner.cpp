@@ -96,10 +96,11 @@ int runHeadless(const RunOptions& opt) {
                                {"strikes", autopilot.stats().strikes},
                                {"helmetsUsed", autopilot.stats().helmetsUsed},
                                {"rampFlights", autopilot.stats().rampFlights},
-                               {"pickups", autopilot.stats().pickups},
                                {"swings", autopilot.stats().swings},
                                {"shots", autopilot.stats().shots},
-                               {"shields", autopilot.stats().shields}};
+                               {"pickups", autopilot.stats().pickups},
+                               {"shields", autopilot.stats().shields},
+                               {"dodges", autopilot.stats().dodges}};
     engine->prefs().flush();
 
     if (!opt.report.empty()) {

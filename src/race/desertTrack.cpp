@@ -59,14 +59,11 @@ void desertTrack::onTriggerEnter(const Collision& other) {
 bool desertTrack::goalMet(int level) const {
     switch (LevelCatalogue::goal(level)) {
     case LevelCatalogue::Goal::DestroyJeep: {
+        // Only a jeep shot down clears the level; without one the goal is not met.
         GameObject* j = jeep.get();
         if (!j && !jeepSeen_) j = engine().findWithTag("jeep");
-        // Only a jeep shot down clears the level: one taken out of the scene
-        // (or never there) has not been destroyed by the player.
-        if (!j) return false;
         float health = 1.0f;
-        if (!RaceLinks::getFloatOn(j, "health", health)) return false;
-        return health <= 0.0f;
+        return j && RaceLinks::getFloatOn(j, "health", health) && health <= 0.0f;
     }
     case LevelCatalogue::Goal::HitCars:
         return engine().shared().get<WeaponAIShared>().noOfCarsHit <= 0;

@@ -306,8 +306,16 @@ void weaponAI::turnPlayerOn() {
     callOnce = true;
 }
 
+// The steps of the attack sequences. The out-of-range warning and the boost
+// run their own timers, which an attack must not cut short (a cancelled
+// warning would stay on screen).
+const char* const kAttackSteps[] = {"ChangeBat",     "ChangeBatBack", "batSwingOver", "pistolDrawn",
+                                    "PistolFire",    "pistolHolstered", "pistolOver", "shotgunDrawn",
+                                    "ShotGunFire",   "shotgunHolstered", "shotgunOver", "missileDamage",
+                                    "missileOver"};
+
 void weaponAI::resetAll() {
-    cancelInvoke();
+    for (const char* step : kAttackSteps) cancelInvoke(step);
     if (!crash && !isdead && !unstable) {
         if (RiderController* r = rider())
             if (Animation* a = r->animation()) a->play("race");
@@ -440,6 +448,7 @@ void weaponAI::meleeRay(GameObject* from, bool left) {
     if (left ? dx > kLeftReach : dx > kRightReach) return;
     const bool bat = BatLeftAttack || BatRightAttack;
     hitRider(root, bat ? "bat" : "axe");
+    showHit(hit.point);
     playerRider(engine().shared()).score += kMeleeScore;
     RiderController* r = rider();
     GameObject* tpl = r && r->scorePopup ? r->scorePopup.get() : scorePopup.get();
@@ -664,6 +673,15 @@ GameObject* weaponAI::nearestAhead(const char* tag, const Vec3& from) {
     return best;
 }
 
+void weaponAI::showHit(const Vec3& at) {
+    GameObject* tpl = hitEffect.get();
+    if (!tpl) return;
+    if (GameObject* fx = engine().instantiate(tpl, at, identityQuat())) {
+        fx->setActive(true);
+        engine().destroy(fx, kHitEffectSeconds);
+    }
+}
+
 void weaponAI::outOfRangeWarning() {
     outOfRange = true;
     invoke("outOfRangeOff", kOutOfRangeSeconds);
@@ -695,6 +713,7 @@ void weaponAI::pistolDamage(const std::string& weaponName, float range) {
         if (dist > range) {
             outOfRangeWarning();
         } else if (dist > 1.0f && lane) {
+            showHit(measured->transform().position() + Vec3(0.0f, 0.8f, 0.0f));
             if (levelID == 6) {
                 if (Component* g = withOperation(target, "gangsterDeath")) g->call("gangsterDeath");
                 else if (Component* g2 = withOperation(target->parent(), "gangsterDeath")) g2->call("gangsterDeath");
@@ -718,7 +737,10 @@ void weaponAI::pistolDamage(const std::string& weaponName, float range) {
         if (ahead < kRiderMinAhead || ahead > range + kRiderExtraRange) continue;
         const bool lane = i == 0 ? leftRiderLane(rp.x, me.x, lane1, lane2, lane3)
                                  : rightRiderLane(rp.x, me.x, lane1, lane2, lane3);
-        if (lane) hitRider(b, weaponName);
+        if (lane) {
+            hitRider(b, weaponName);
+            showHit(rp + Vec3(0.0f, 1.2f, 0.0f));
+        }
     }
 }
 
@@ -771,17 +793,16 @@ void weaponAI::update() {
         const std::string value = std::to_string(s.get<WeaponAIShared>().noOfCarsHit);
         if (c->text != value) c->setText(value);
     }
-    if (crash || unstable) {
-        if (isAttacking || isInvoking()) {
-            resetAll();
-            turnPlayerOn();
-        }
+    const bool attackShown = weaponisedPlayer && weaponisedPlayer->activeSelf();
+    if ((crash || unstable) && (isAttacking || attackShown)) {
+        resetAll();
+        turnPlayerOn();
     }
     const bool shown = racingShown();
     if (GameObject* c = canvas.get(); c && c->activeSelf() != shown) c->setActive(shown);
     if (GameObject* b = boostBG.get(); b && b->activeSelf() != shown) b->setActive(shown);
     if (isdead) {
-        if (isAttacking || isInvoking()) resetAll();
+        if (isAttacking || attackShown) resetAll();
         isAttacking = false;
         show(boostBG, false);
         show(weaponisedPlayer, false);
@@ -789,6 +810,8 @@ void weaponAI::update() {
     }
 
     Input& in = e.input();
+    // The shield button's key (E, or a controller's B).
+    if (shown && in.action("shield")) shieldBtnClicked();
     if (in.keyDown(Key::Z)) { resetAll(); BatAttack(true, false); }
     if (in.keyDown(Key::X)) { resetAll(); BatAttack(false, false); }
     if (in.keyDown(Key::N)) { resetAll(); BatAttack(true, true); }
@@ -962,6 +985,7 @@ DL_COMPONENT(weaponAI) {
         .field("cameraShakeScript", &weaponAI::cameraShakeScript)
         .field("mainCamera", &weaponAI::mainCamera)
         .field("scorePopup", &weaponAI::scorePopup)
+        .field("hitEffect", &weaponAI::hitEffect)
         .field("axeSound", &weaponAI::axeSound)
         .field("batSound", &weaponAI::batSound)
         .field("missileSound", &weaponAI::missileSound)

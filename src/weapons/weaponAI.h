@@ -47,6 +47,7 @@ public:
     static constexpr float kRiderMinAhead = 5.0f, kRiderExtraRange = 10.0f;
     static constexpr float kOutOfRangeSeconds = 1.0f;
     static constexpr float kBoostSeconds = 5.0f;
+    static constexpr float kHitEffectSeconds = 0.35f;
 
     // Selection and state.
     int batSelected = 0;     // 0 baseball bat, 1 axe, 2 long bat
@@ -90,6 +91,7 @@ public:
     Ref<cameraShake> cameraShakeScript;
     Ref<Component> mainCamera;
     Ref<GameObject> scorePopup; // the "+100" template when the rider has none
+    Ref<GameObject> hitEffect;  // a burst shown where a blow or shot lands
     std::string axeSound = "axeHit", batSound = "batHit", missileSound = "missileLaunch",
                 explosionSound = "explosion", carHitSound = "carHit", shotSound = "gunshot";
     float labelSize = 24.0f;   // the out-of-range message (labelStyle)
@@ -186,6 +188,7 @@ private:
     void meleeRay(GameObject* from, bool left);
     void hitRider(GameObject* bike, const std::string& weaponName);
     void outOfRangeWarning();
+    void showHit(const Vec3& at);
     void openPanel(GameObject* panel, bool& flag, bool shieldPanel);
     GameObject* nearestAhead(const char* tag, const Vec3& from);
     bool racingShown();

@@ -430,3 +430,21 @@ TEST(WeaponGoals, GoalLevelsDoNotClearByReachingTheFinishAlone) {
 
 } // namespace
 } // namespace dl
+
+namespace dl {
+namespace {
+
+// The warning keeps its own timer: an attack started meanwhile must not leave it on screen.
+TEST(WeaponRanges, TheWarningEndsEvenWhenAnAttackStartsMeanwhile) {
+    Armed a({.level = 13});
+    weaponAI& w = a.w();
+    placeCar(a.race, 45.0f);
+    w.pistolDamage("pistol", weaponAI::kPistolRange);
+    ASSERT_TRUE(w.outOfRange);
+    w.AxeAttack_Left();
+    a.race.gameSeconds(1.1f);
+    EXPECT_FALSE(w.outOfRange);
+}
+
+} // namespace
+} // namespace dl

@@ -205,7 +205,7 @@ def weapon_hud():
                                [1, 0.55, 0.15, 0.95], "ammunition"),
                        _text("bullets", "20", 30, _rect([1, 0.5], [1, 0.5], [-210, -80], [-135, -30]),
                              [1, 0.95, 0.6, 1], "right", True)]),
-                   obj("shieldButton", _rect([0, 0.5], [0, 0.5], [20, -210], [100, -130]),
+                   obj("shieldButton", _rect([0, 0.5], [0, 0.5], [280, -115], [340, -55]),
                        comp("Image", color=[0.4, 0.8, 1, 0.95], sprite="shield", raycastTarget=True),
                        comp("Button", onClick={"target": "bikeParent", "component": "weaponAI",
                                                "operation": "shieldBtnClicked"})),
@@ -288,6 +288,12 @@ def jeep_rocket():
                    obj("trail", comp("ParticleSystem", preset="smoke"), position=[0, 0, -0.5])])
 
 
+def hit_burst():
+    # The template of the flash where a blow or shot lands; kept hidden.
+    return obj("hitBurst", comp("ParticleSystem", preset="sparkle", loop=False, playOnAwake=True), active=False,
+               children=[obj("flash", mesh("sphere", color=[1, 0.9, 0.4, 0.85], unlit=True), scale=[0.5, 0.5, 0.5])])
+
+
 def test_laser():
     # A developer's tool: T arms it, the fire key holds it on.
     return obj("testLaser", comp("LineRenderer", width=0.03, color=[1, 0.1, 0.1, 1]), comp("LaserScript", line="."),
@@ -305,7 +311,7 @@ def launcher(name, pellets, flash_scale):
 def bike_children():
     """Added below the bike instance in the race scene: the shot effects and
     the missile, which flies ahead of the bike at 30 beyond the bike's own speed."""
-    return [inst("pistolControl"), inst("shotgunControl"), inst("playerMissile"), test_laser()]
+    return [inst("pistolControl"), inst("shotgunControl"), inst("playerMissile"), test_laser(), hit_burst()]
 
 
 def bike_components():
@@ -315,7 +321,7 @@ def bike_components():
                  leftBike=rivals.LEFT, rightBike=rivals.RIGHT,
                  batColor=LONG_BAT_SKINS,
                  pistolControl="./pistolControl", shotgunControl="./shotgunControl",
-                 rocket="./playerMissile", mainCamera="Main Camera",
+                 rocket="./playerMissile", mainCamera="Main Camera", hitEffect="./hitBurst",
                  axeLeft="weaponHud/weaponButtons/batLeft", axeRight="weaponHud/weaponButtons/batRight",
                  axeLeftLabel="weaponHud/weaponButtons/batLeft/label",
                  axeRightLabel="weaponHud/weaponButtons/batRight/label",
