@@ -50,6 +50,10 @@ void PhycamViews::awake() {
     if (engine().shared().get<BikeSelectionShared>().cruiser()) {
         levelID = 0;
         cockpit = fatguyCockpit;
+        leftCamView = harleyLeft;
+        rightCamView = harleyRight;
+        leftMaterial = harleyLeftMat;
+        rightMaterial = harleyRightMat;
     } else {
         levelID = 1;
         cockpit = tallguyCockpit;
@@ -71,6 +75,10 @@ void PhycamViews::findBikeParts() {
         if (!heavyBikeScript && motion->tallguy) heavyBikeScript = reach::inTree(motion->tallguy.get(), "heavyBikeTurnControls");
         if (!harleyBikescript && motion->fatguy) harleyBikescript = reach::inTree(motion->fatguy.get(), "turnLevelcontrols");
         if (!childPlayer) childPlayer = engine().shared().get<BikeSelectionShared>().cruiser() ? motion->fatguy.get() : motion->tallguy.get();
+    }
+    if (GameObject* rider = childPlayer.get()) {
+        if (!leftCam) leftCam = rider->findChild("Bone01/leftCube");
+        if (!rightCam) rightCam = rider->findChild("Bone01/Cube");
     }
     if (camFollow* f = script.get(); f && !f->target) f->follow(player.get());
 }
@@ -412,6 +420,14 @@ DL_COMPONENT(PhycamViews) {
         .field("cockpit", &PhycamViews::cockpit)
         .field("fatguyCockpit", &PhycamViews::fatguyCockpit)
         .field("tallguyCockpit", &PhycamViews::tallguyCockpit)
+        .field("leftCamView", &PhycamViews::leftCamView)
+        .field("rightCamView", &PhycamViews::rightCamView)
+        .field("leftMaterial", &PhycamViews::leftMaterial)
+        .field("rightMaterial", &PhycamViews::rightMaterial)
+        .field("harleyLeft", &PhycamViews::harleyLeft)
+        .field("harleyRight", &PhycamViews::harleyRight)
+        .field("harleyLeftMat", &PhycamViews::harleyLeftMat)
+        .field("harleyRightMat", &PhycamViews::harleyRightMat)
         .field("placeCameraPoint", &PhycamViews::placeCameraPoint)
         .field("cameraPointPosition", &PhycamViews::cameraPointPosition)
         .op("changeCamView", &PhycamViews::changeCamView)

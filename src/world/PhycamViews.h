@@ -59,6 +59,11 @@ public:
     Ref<GameObject> timerBG, timerFG, timeSlowPanel;
     Ref<GameObject> tiltPanel, heavyPanel, harleyPanel;
     std::string cockpit, fatguyCockpit, tallguyCockpit;
+    // The mirrors: what the two mirror cameras draw into and the materials
+    // that show it, named by texture; the cruiser has its own pair, which
+    // replaces the heavy bike's when it is chosen.
+    std::string leftCamView, rightCamView, leftMaterial, rightMaterial;
+    std::string harleyLeft, harleyRight, harleyLeftMat, harleyRightMat;
 
     // Where the views pivot: when set, the bike's camera point is put at
     // this local position on the bike at wake-up, so that every view (the
