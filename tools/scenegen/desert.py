@@ -1,4 +1,5 @@
 """The race scene "desert" (docs/race-scene.md): every level's content at once."""
+import cameras
 import hud
 import levels
 import rivals
@@ -23,7 +24,7 @@ SETTINGS = {
 
 def race_camera():
     return inst("raceCamera", position=[2.2, 1.0, -903.2], rotation=[14, 0, 0],
-                overrides={":Camera.backgroundColor": SKY})
+                overrides={":Camera.backgroundColor": SKY, **cameras.camera_overrides()})
 
 
 def player():
@@ -72,6 +73,7 @@ def scene():
             inst("revivalOffer", children=[rewards.revival_shop()]),
             *world.roots(),
             *weapons.roots(),
+            *cameras.roots(),
             *rewards.roots(),
         ],
     })

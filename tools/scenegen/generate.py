@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import bike  # noqa: E402
+import cameras  # noqa: E402
 import desert  # noqa: E402
 import jsonfmt  # noqa: E402
 import rider  # noqa: E402
@@ -30,6 +31,7 @@ OUTPUTS = {
     **rivals.OUTPUTS,
 }
 OUTPUTS.update(weapons.OUTPUTS)
+OUTPUTS.update(cameras.OUTPUTS)
 
 
 def render():
