@@ -117,6 +117,8 @@ int runHeadless(const RunOptions& opt) {
                                {"strikes", autopilot.stats().strikes},
                                {"helmetsUsed", autopilot.stats().helmetsUsed},
                                {"rampFlights", autopilot.stats().rampFlights},
+                               {"swings", autopilot.stats().swings},
+                               {"shots", autopilot.stats().shots},
                                {"pickups", autopilot.stats().pickups},
                                {"shields", autopilot.stats().shields}};
     if (!engine->prefs().flush()) std::cerr << "dustline: the profile could not be saved\n";
