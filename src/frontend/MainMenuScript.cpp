@@ -9,6 +9,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/Advertising.h"
 #include "engine/services/Services.h"
 #include "engine/core/SharedState.h"
 #include "engine/ui/Text.h"
@@ -352,8 +353,13 @@ void MainMenuScript::freeItemFtn() {
 }
 
 void MainMenuScript::cashBundleFtn() {
-    // The "AddCoin" rewarded break belongs to the advertising component,
-    // which pays through CashAddFunc; until a game has one, nothing is paid.
+    Advertising* ads = engine().services().advertising.get();
+    if (!ads) return;
+    // Paid only after a full view; the menu may be gone by then.
+    Ref<MainMenuScript> self(this);
+    ads->showRewardedVideo("AddCoin", [self] {
+        if (MainMenuScript* m = self.get()) m->CashAddFunc();
+    });
 }
 
 void MainMenuScript::CashAddFunc() {
@@ -445,11 +451,15 @@ void MainMenuScript::CustomAdLink() {
     AppLinks::openSetting(engine(), setting::sisterGameUrl);
 }
 
-// The publisher's privacy, more-games and customer-service pages: on the
-// desktop, our own privacy text (on the more panel) and pages.
+// The publisher's privacy policy is our own text here, shown on the more panel;
+// its more-games and customer-service pages go through the advertising component.
 void MainMenuScript::OnClickAgree() { show(morePanel, true); }
-void MainMenuScript::OnClickMore() { AppLinks::openSetting(engine(), setting::developerPageUrl); }
-void MainMenuScript::OnClickContact() { AppLinks::openSetting(engine(), setting::storePageUrl); }
+void MainMenuScript::OnClickMore() {
+    if (Advertising* ads = engine().services().advertising.get()) ads->openMoreGames();
+}
+void MainMenuScript::OnClickContact() {
+    if (Advertising* ads = engine().services().advertising.get()) ads->openCustomerService();
+}
 
 void MainMenuScript::btnClicksound() { front::clickSound(engine(), audio_, clickSound); }
 

@@ -1,13 +1,18 @@
 #include "services/GameScene.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/services/Advertising.h"
+#include "engine/services/Services.h"
 
 namespace dl {
 
-// The desktop has no publisher play-time service, so there is no loading
-// panel or log canvas to hide yet; the advertising component will take these
-// two calls when it lands.
-void GameScene::start() {}
+void GameScene::start() {
+    Advertising* ads = engine().services().advertising.get();
+    if (!ads) return;
+    ads->showLoadingPanel(false);
+    ads->enableCanvasLog(false);
+}
 
 DL_COMPONENT(GameScene) {}
 

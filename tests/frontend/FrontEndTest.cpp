@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/core/Preferences.h"
+#include "engine/services/Services.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIRect.h"
@@ -211,6 +212,16 @@ TEST(MainMenu, YesOnTheQuitQuestionSavesAndEndsTheRun) {
     }
     Front again("mainMenu3", dir.path().string());
     EXPECT_EQ(again.prefs().getInt(key::cash), 4321);
+}
+
+TEST(MainMenu, AWatchedCoinBreakPaysExactlyFiveHundred) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string(), [](Preferences& p) { p.setInt(key::cash, 120); });
+    ASSERT_TRUE(f.engine->services().advertising);
+    f.get<MainMenuScript>().cashBundleFtn();
+    f.get<MainMenuScript>().cashBundleFtn(); // one break at a time
+    f.frames(60 * 40);
+    EXPECT_EQ(f.prefs().getInt(key::cash), 620);
 }
 
 TEST(MainMenu, SoundAndMusicSwitchesWriteTheProfile) {
