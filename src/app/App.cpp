@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <ctime>
 #include <iostream>
 
 #include "app/HeadlessRunner.h"
@@ -8,12 +9,31 @@
 #include "app/WindowedRunner.h"
 #include "engine/core/Log.h"
 #include "platform/desktop/DataDirectory.h"
+#include "platform/gl/AppIcon.h"
 
 namespace dl {
 
+const char* versionText() {
+    return "dustline " DUSTLINE_VERSION " (commit " DUSTLINE_COMMIT ")";
+}
+
+namespace {
+
+// The first lines of a run in dustline.log; the window adds the display,
+// renderer and audio lines when it opens them.
+void logRunHeader(bool headless) {
+    std::time_t now = std::time(nullptr);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S %Z", std::localtime(&now));
+    log().info("==== {} started {} ====", versionText(), stamp);
+    if (headless) log().info("display: none, renderer: none, audio: none (headless run)");
+}
+
+} // namespace
+
 int runApp(int argc, char** argv) {
     CLI::App app{"Dustline: motorbike combat racing down a desert highway"};
-    app.set_version_flag("--version", "dustline 0.1");
+    app.set_version_flag("--version", std::string(versionText()));
 
     bool headless = false;
     RunOptions run;
@@ -41,8 +61,13 @@ int runApp(int argc, char** argv) {
     app.add_option("--assets", run.assetsDir, "Folder of the game's assets");
     app.add_option("--screenshot", screenshot, "Render --frames frames and write the last one as a PNG");
     app.add_option("--frames", frames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
-    app.add_option("--window", window, "Window size WxH");
-    app.add_flag("--fullscreen", fullscreen, "Start in full screen");
+    auto* windowOpt = app.add_option("--window", window, "Window size WxH (this run; the settings keep their own)");
+    auto* fullscreenOpt = app.add_flag("--fullscreen", fullscreen, "Start in full screen (this run)");
+
+    std::string iconFile;
+    int iconSize = 256;
+    app.add_option("--write-icon", iconFile, "Write the game's icon as a PNG and quit (used by make install)");
+    app.add_option("--icon-size", iconSize, "Pixels a side of --write-icon")->check(CLI::Range(16, 1024));
 
     auto* profile = app.add_subcommand("profile", "Inspect or reset the player profile");
     std::string verb;
@@ -62,9 +87,18 @@ int runApp(int argc, char** argv) {
     run.bike = bike == "cruiser" ? 2 : 1;
 
     if (profile->parsed()) return runProfileCommand(verb, dir, std::cout, std::cerr);
+    if (!iconFile.empty()) {
+        std::string err;
+        if (writeAppIcon(iconFile, iconSize, &err)) return 0;
+        std::cerr << "dustline: " << err << "\n";
+        return 2;
+    }
 
     auto dataDir = dataDirectory(dir);
-    setupLog(logLevel, (dataDir / "dustline.log").string());
+    const std::string logFile = (dataDir / "dustline.log").string();
+    rotateLog(logFile);
+    setupLog(logLevel, logFile);
+    logRunHeader(headless);
 
     if (headless) {
         if (!screenshot.empty()) {
@@ -78,6 +112,8 @@ int runApp(int argc, char** argv) {
     w.screenshot = screenshot;
     w.frames = frames;
     w.fullscreen = fullscreen;
+    w.sizeGiven = windowOpt->count() > 0;
+    w.fullscreenGiven = fullscreenOpt->count() > 0;
     if (std::sscanf(window.c_str(), "%dx%d", &w.width, &w.height) != 2 || w.width < 160 || w.height < 120) {
         std::cerr << "dustline: --window wants WIDTHxHEIGHT, for example 1280x720\n";
         return 2;

@@ -11,6 +11,7 @@
 #include "platform/desktop/DesktopLinks.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sqlite/SqlitePreferences.h"
+#include "profile/GameSettings.h"
 
 namespace dl {
 
@@ -26,6 +27,16 @@ std::string defaultAssetsDir() {
     return std::string(DUSTLINE_SOURCE_DIR) + "/assets";
 }
 
+std::shared_ptr<Preferences> openProfile(const GameSetup& setup, std::string& error) {
+    if (setup.memoryProfile) return std::make_shared<MemoryPreferences>();
+    auto opened = SqlitePreferences::open(dataDirectory(setup.profileDir));
+    if (!opened) {
+        error = opened.error ? opened.error->message : "the profile cannot be opened";
+        return nullptr;
+    }
+    return std::shared_ptr<Preferences>(std::move(opened.store));
+}
+
 std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     EngineConfig cfg;
     cfg.assetsDir = setup.assetsDir.empty() ? defaultAssetsDir() : setup.assetsDir;
@@ -35,22 +46,16 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     cfg.screenHeight = setup.screenHeight;
     auto engine = std::make_unique<Engine>(cfg, std::make_unique<FixedClock>());
 
-    if (setup.memoryProfile) {
-        engine->setPreferences(std::make_shared<MemoryPreferences>());
-    } else {
-        auto dir = dataDirectory(setup.profileDir);
-        auto opened = SqlitePreferences::open(dir);
-        if (!opened) {
-            error = opened.error ? opened.error->message : "the profile cannot be opened";
-            return nullptr;
-        }
-        engine->setPreferences(std::shared_ptr<Preferences>(std::move(opened.store)));
-    }
+    auto prefs = setup.prefs ? setup.prefs : openProfile(setup, error);
+    if (!prefs) return nullptr;
+    engine->setPreferences(prefs);
     // The silent device keeps its own time so that one-shots end as they would aloud.
     auto audio = std::make_shared<RecordingAudio>();
     engine->setAudio(audio);
     engine->afterFrame = [audio](Engine& e) { audio->advance(e.time().unscaledDeltaTime); };
     engine->setPhysics(makeBulletWorld(*engine));
+    // Volumes, reduced motion and remapped controls hold from the first frame.
+    applyStoredSettings(*engine);
     return engine;
 }
 

@@ -7,6 +7,7 @@
 namespace dl {
 
 class Engine;
+class Preferences;
 
 struct GameSetup {
     bool headless = true;
@@ -14,6 +15,7 @@ struct GameSetup {
     std::uint64_t seed = 1;
     std::optional<std::string> profileDir; // --profile-dir
     bool memoryProfile = false;            // tests of logic that does not care about storage
+    std::shared_ptr<Preferences> prefs;    // an already opened profile (the window reads its settings first)
     int screenWidth = 1280;
     int screenHeight = 720;
 };
@@ -24,5 +26,8 @@ std::string defaultAssetsDir();
 // physics, recording audio. Windowed runs add their device services on top.
 // Null with `error` set when the profile cannot be opened.
 std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error);
+
+// The profile createGame would open for `setup`; null with `error` set when it cannot be opened.
+std::shared_ptr<Preferences> openProfile(const GameSetup& setup, std::string& error);
 
 } // namespace dl

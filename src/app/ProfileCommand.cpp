@@ -48,6 +48,22 @@ int runProfileCommand(const std::string& verb, const std::optional<std::string>&
         err << "dustline profile: unknown command \"" << verb << "\"; use dump or reset\n";
         return 2;
     }
+    if (verb == "dump") {
+        // Looking never changes anything: no folder, lock, backup or repair.
+        const auto dir = profileDirectoryPath(profileDir);
+        std::string error;
+        auto entries = SqlitePreferences::readEntries(dir, error);
+        if (!entries) {
+            err << "dustline profile: " << error << "\n";
+            return 2;
+        }
+        nlohmann::json all = nlohmann::json::array();
+        for (const auto& e : *entries)
+            all.push_back(entryJson(e));
+        // Strings are bytes the game wrote; never let one stop the dump.
+        out << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        return 0;
+    }
     const auto dir = dataDirectory(profileDir);
     auto opened = SqlitePreferences::open(dir);
     if (!opened) {
@@ -55,15 +71,6 @@ int runProfileCommand(const std::string& verb, const std::optional<std::string>&
         return 1;
     }
     SqlitePreferences& store = *opened.store;
-
-    if (verb == "dump") {
-        nlohmann::json all = nlohmann::json::array();
-        for (const auto& e : store.entries())
-            all.push_back(entryJson(e));
-        // Strings are bytes the game wrote; never let one stop the dump.
-        out << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-        return 0;
-    }
 
     auto moved = store.resetAside();
     if (!moved) {

@@ -6,6 +6,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Slider.h"
+#include "profile/GameSettings.h"
 #include "player/Reach.h"
 #include "player/RiderController.h"
 #include "player/heavyBikeTurnControls.h"
@@ -67,7 +68,8 @@ void tiltControl::start() {
         prefs.setFloat(key::tiltSpeed, kDefaultTiltSpeed);
         prefs.flush();
     }
-    tiltSpeed = prefs.getFloat(key::tiltSpeed);
+    // A stored value off the slider's range (or not a float) rides with the default.
+    tiltSpeed = readTiltSpeed(prefs);
     if (Slider* s = sal.get()) s->setValue(tiltSpeed);
 
     shared().resetAtRaceStart();

@@ -167,8 +167,12 @@ void endlessmodeGraphics::update() {
         else closeOffers();
     }
 
-    // The return timer runs on real time, so a frozen race still comes back.
+    // A window out of focus or minimised pauses the race as the pause button
+    // would (once the race can be paused); only the player resumes it.
     auto& race = shared.get<EndlessmodeGraphicsShared>();
+    if (!engine().input().hasFocus() && race.gameMode == game_mode::Idle) Paused();
+
+    // The return timer runs on real time, so a frozen race still comes back.
     const double now = engine().time().realtimeSinceStartup;
     race.deltaTime = float(now - double(race.lastframetime));
     race.lastframetime = float(now);

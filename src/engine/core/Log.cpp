@@ -3,6 +3,8 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <filesystem>
+
 namespace dl {
 
 static std::shared_ptr<spdlog::logger>& logger() {
@@ -18,19 +20,37 @@ static std::shared_ptr<spdlog::logger>& logger() {
 
 spdlog::logger& log() { return *logger(); }
 
+void rotateLog(const std::string& filePath, std::uintmax_t maxBytes, int keep) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path current(filePath);
+    const auto size = fs::file_size(current, ec);
+    if (ec || size < maxBytes || keep < 1) return;
+    auto old = [&](int n) { return fs::path(filePath + "." + std::to_string(n)); };
+    fs::remove(old(keep), ec);
+    for (int n = keep - 1; n >= 1; --n)
+        if (fs::exists(old(n), ec)) fs::rename(old(n), old(n + 1), ec);
+    fs::rename(current, old(1), ec);
+}
+
 void setupLog(const std::string& level, const std::string& filePath) {
     auto& lg = logger();
-    if (!filePath.empty()) {
+    const auto terminal = spdlog::level::from_str(level);
+    const auto file = std::min(terminal, spdlog::level::info);
+    if (!filePath.empty() && terminal != spdlog::level::off) {
         try {
-            auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath, true);
-            file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
-            lg->sinks().push_back(file);
+            auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath, false);
+            sink->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+            sink->set_level(file);
+            lg->sinks().push_back(sink);
         } catch (const std::exception& e) {
             lg->warn("cannot open log file {}: {}", filePath, e.what());
         }
     }
-    lg->set_level(spdlog::level::from_str(level));
-    lg->flush_on(spdlog::level::warn);
+    for (auto& s : lg->sinks())
+        if (dynamic_cast<spdlog::sinks::stderr_color_sink_mt*>(s.get())) s->set_level(terminal);
+    lg->set_level(lg->sinks().size() > 1 ? file : terminal);
+    lg->flush_on(spdlog::level::info);
 }
 
 } // namespace dl

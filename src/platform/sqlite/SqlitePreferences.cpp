@@ -449,6 +449,29 @@ fs::path SqlitePreferences::lockPath(const fs::path& dir) {
 SqlitePreferences::SqlitePreferences(fs::path dir, int lockFd, const ProfileStoreOptions& options)
     : dir_(std::move(dir)), lockFd_(lockFd), options_(options) {}
 
+std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readEntries(const fs::path& dir,
+                                                                              std::string& error) {
+    const fs::path path = databasePath(dir);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = "there is no profile in " + dir.string();
+        return std::nullopt;
+    }
+    std::map<std::string, Entry, std::less<>> found;
+    Verdict verdict = Verdict::Ok;
+    std::string reason;
+    sqlite3* db = openAndCheck(path, SQLITE_OPEN_READONLY, ProfileStoreOptions{}.busyTimeout, found, verdict, reason);
+    if (!db) {
+        error = "the profile " + path.string() + " cannot be read" + (reason.empty() ? "" : ": " + reason);
+        return std::nullopt;
+    }
+    sqlite3_close_v2(db);
+    std::vector<Entry> out;
+    out.reserve(found.size());
+    for (auto& [k, e] : found) out.push_back(std::move(e));
+    return out;
+}
+
 SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir) {
     return open(dir, ProfileStoreOptions{});
 }
