@@ -23,6 +23,9 @@ std::string defaultAssetsDir() {
     if (!ec) {
         auto beside = exe.parent_path() / "assets";
         if (std::filesystem::exists(beside / "scenes", ec)) return beside.string();
+        // `make install`: PREFIX/bin/dustline with PREFIX/share/dustline/assets.
+        auto installed = exe.parent_path().parent_path() / "share" / "dustline" / "assets";
+        if (std::filesystem::exists(installed / "scenes", ec)) return installed.string();
     }
     return std::string(DUSTLINE_SOURCE_DIR) + "/assets";
 }

@@ -18,6 +18,7 @@ import bike  # noqa: E402
 import desert  # noqa: E402
 import jsonfmt  # noqa: E402
 import rider  # noqa: E402
+import settings  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
@@ -25,6 +26,7 @@ OUTPUTS = {
     "assets/scenes/desert.json": desert.scene,
     "assets/prefabs/playerBike.json": bike.player_bike,
     "assets/prefabs/rider.json": rider.prefab,
+    "assets/prefabs/settingsPanel.json": settings.prefab,
 }
 
 
