@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "app/GameFactory.h"
 #include "app/HeadlessRunner.h"
 #include "app/ProfileCommand.h"
 #include "app/WindowedRunner.h"
@@ -21,11 +22,12 @@ namespace {
 
 // The first lines of a run in dustline.log; the window adds the display,
 // renderer and audio lines when it opens them.
-void logRunHeader(bool headless) {
+void logRunHeader(bool headless, const std::string& assets) {
     std::time_t now = std::time(nullptr);
     char stamp[64];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S %Z", std::localtime(&now));
     log().info("==== {} started {} ====", versionText(), stamp);
+    log().info("assets: {}", assets);
     if (headless) log().info("display: none, renderer: none, audio: none (headless run)");
 }
 
@@ -98,7 +100,7 @@ int runApp(int argc, char** argv) {
     const std::string logFile = (dataDir / "dustline.log").string();
     rotateLog(logFile);
     setupLog(logLevel, logFile);
-    logRunHeader(headless);
+    logRunHeader(headless, run.assetsDir.empty() ? defaultAssetsDir() : run.assetsDir);
 
     if (headless) {
         if (!screenshot.empty()) {

@@ -12,6 +12,7 @@
 #include "engine/core/Preferences.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "profile/GameSettings.h"
 
 namespace dl {
 
@@ -35,7 +36,10 @@ int runHeadless(const RunOptions& opt) {
         std::cerr << "dustline: " << error << "\n";
         return 2;
     }
-    if (hasScript) script.writeProfile(*engine);
+    if (hasScript) {
+        script.writeProfile(*engine);
+        applyStoredSettings(*engine); // the script's settings and controls hold from the start
+    }
 
     std::string scene = opt.scene.empty() ? "desert" : opt.scene;
     if (opt.scene.empty()) prepareRace(*engine, opt.level.value_or(1), opt.bike);

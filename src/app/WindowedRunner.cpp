@@ -70,6 +70,7 @@ int runWindowed(const WindowedRunOptions& opt) {
     }
     if (hasScript) {
         script.writeProfile(*engine);
+        applyStoredSettings(*engine); // the script's settings and controls hold from the start
         engine->beforeFrame = [&script](Engine& e) { script.runFrame(e); };
     }
     window.attach(*engine);

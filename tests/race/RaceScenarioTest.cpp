@@ -19,7 +19,7 @@ struct Scenario {
 };
 
 TEST(RaceScenario, ScriptsPassHeadless) {
-    const Scenario scenarios[] = {{"race_pause_and_restart.json", 4}, {"race_game_over_and_menu.json", 9}};
+    const Scenario scenarios[] = {{"race_pause_and_restart.json", 4}, {"race_game_over_and_menu.json", 9}, {"race_rebound_pause.json", 2}};
     for (const auto& s : scenarios) {
         SCOPED_TRACE(s.file);
         test::TempDir dir;

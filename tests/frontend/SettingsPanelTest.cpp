@@ -1,0 +1,143 @@
+// The settings screen in the race: opened from the pause screen, every change
+// stored and applied at once, and the controls remapped with clashes refused.
+#include "frontend/SettingsPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Preferences.h"
+#include "engine/input/Input.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "profile/ProfileKeys.h"
+#include "player/tiltControl.h"
+#include "race/RaceFixture.h"
+
+namespace dl {
+namespace {
+
+struct FakeDisplay : Display {
+    int width = 0, height = 0, cap = 0, calls = 0;
+    bool fullscreen = false, vsync = false;
+    void setWindowMode(int w, int h, bool fs) override {
+        width = w, height = h, fullscreen = fs;
+        ++calls;
+    }
+    void setVsync(bool on) override { vsync = on; }
+    void setFrameCap(int fps) override { cap = fps; }
+};
+
+class SettingsInRace : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        race.startRacing();
+        race.frames(2);
+        race.tapKey(Key::P);
+        ASSERT_EQ(race.gameMode(), "Pause");
+        ASSERT_TRUE(race.tap("graphics/pausePanel/frame/settings"));
+        race.frames(1);
+        ASSERT_TRUE(race.active("graphics/settingsPanel"));
+        panel = race.find("graphics/settingsPanel")->getComponent<SettingsPanel>();
+        ASSERT_NE(panel, nullptr);
+    }
+    std::string message() { return panel->messageText.get()->text; }
+    std::string label(const std::string& path) {
+        return race.find("graphics/settingsPanel/frame/" + path)->getComponent<Text>()->text;
+    }
+
+    test::Race race;
+    SettingsPanel* panel = nullptr;
+};
+
+TEST_F(SettingsInRace, KeysPressedInThePanelNeverReachTheRaceAndEscapeClosesIt) {
+    race.tapKey(Key::P);
+    EXPECT_EQ(race.gameMode(), "Pause") << "P went through the panel to the race";
+    race.tapKey(Key::Escape);
+    EXPECT_FALSE(race.active("graphics/settingsPanel"));
+    EXPECT_EQ(race.gameMode(), "Pause") << "the Escape that closed the panel also resumed the race";
+    race.tapKey(Key::P);
+    EXPECT_EQ(race.gameMode(), "Idle");
+}
+
+TEST_F(SettingsInRace, EachChangeIsStoredAndAppliedAtOnce) {
+    auto display = std::make_shared<FakeDisplay>();
+    race.engine().services().display = display;
+    panel->nextWindowSize();
+    EXPECT_EQ(race.prefs().getInt(key::windowWidth), 1600);
+    EXPECT_EQ(display->width, 1600);
+    EXPECT_EQ(label("size/label"), "1600 x 900");
+    panel->toggleFullScreen();
+    EXPECT_TRUE(display->fullscreen);
+    EXPECT_EQ(race.prefs().getString(key::fullScreen), "true");
+    panel->toggleVsync();
+    EXPECT_TRUE(display->vsync);
+    panel->toggleFrameCap();
+    EXPECT_EQ(display->cap, 30);
+    EXPECT_EQ(label("frameCap/label"), "30 FPS");
+    panel->toggleReducedMotion();
+    EXPECT_TRUE(race.engine().userSettings().reducedMotion);
+    EXPECT_EQ(race.prefs().getString(key::reducedMotion), "true");
+    panel->musicSlider.get()->setValue(0.2f);
+    panel->musicChanged();
+    EXPECT_FLOAT_EQ(race.engine().userSettings().musicVolume, 0.2f);
+    EXPECT_FLOAT_EQ(race.prefs().getFloat(key::musicVolume), 0.2f);
+    panel->steerSlider.get()->setValue(0.005f);
+    panel->steerChanged();
+    EXPECT_FLOAT_EQ(race.prefs().getFloat(key::tiltSpeed), 0.005f);
+    EXPECT_FLOAT_EQ(race.engine().findObjectOfType<tiltControl>(true)->tiltSpeed, 0.005f)
+        << "the race steers with the new sensitivity at once";
+}
+
+TEST_F(SettingsInRace, AKeyAnotherActionHoldsIsShownAndRefused) {
+    panel->rebindKey("punch");
+    race.frames(1);
+    race.tapKey(Key::K);
+    EXPECT_NE(message().find("K is already KICK"), std::string::npos) << message();
+    const InputBindings& b = race.engine().input().bindings();
+    EXPECT_EQ(b.deviceText(b.find("punch"), false), "J");
+    EXPECT_EQ(b.deviceText(b.find("kick"), false), "K");
+    EXPECT_FALSE(race.prefs().hasKey(key::keyBindingPrefix + "punch"));
+    EXPECT_EQ(panel->capturing, "punch") << "still waiting for a free key";
+    race.tapKey(Key::Escape);
+    EXPECT_EQ(panel->capturing, "");
+    EXPECT_TRUE(race.active("graphics/settingsPanel")) << "Escape cancels the rebind before it closes the panel";
+}
+
+TEST_F(SettingsInRace, ARebindIsStoredShownAndResetToTheDefaults) {
+    panel->rebindKey("punch");
+    race.frames(1);
+    race.tapKey(Key::H);
+    EXPECT_EQ(race.prefs().getString(key::keyBindingPrefix + "punch"), "H");
+    EXPECT_EQ(label("controls/punch/key/label"), "H");
+    panel->rebindPad("punch");
+    race.frames(1);
+    race.engine().beforeFrame = [](Engine& e) { e.input().setPadAxis(PadAxis::RightX, -1.0f); };
+    race.frames(1);
+    race.engine().beforeFrame = nullptr;
+    EXPECT_EQ(race.prefs().getString(key::padBindingPrefix + "punch"), "PadRightX-");
+    EXPECT_EQ(label("controls/punch/pad/label"), "R-stick left");
+    const InputBindings& b = race.engine().input().bindings();
+    EXPECT_EQ(b.actionUsing(Binding::axis(PadAxis::RightX, -0.5f)), b.find("punch"));
+    panel->resetControls();
+    EXPECT_EQ(b.deviceText(b.find("punch"), false), "J");
+    EXPECT_FALSE(race.prefs().hasKey(key::keyBindingPrefix + "punch"));
+    EXPECT_EQ(label("controls/punch/key/label"), "J");
+}
+
+TEST(SettingsFocus, LosingFocusPausesTheRaceAndOnlyThePlayerResumesIt) {
+    test::Race race;
+    race.startRacing();
+    race.frames(2);
+    race.engine().input().setFocus(false);
+    race.frames(1);
+    EXPECT_EQ(race.gameMode(), "Pause");
+    EXPECT_TRUE(race.active("graphics/pausePanel"));
+    race.engine().input().setFocus(true);
+    race.frames(30);
+    EXPECT_EQ(race.gameMode(), "Pause") << "the race resumed by itself";
+    race.tapKey(Key::P);
+    EXPECT_EQ(race.gameMode(), "Idle");
+}
+
+} // namespace
+} // namespace dl
