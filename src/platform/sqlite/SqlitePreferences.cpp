@@ -1,5 +1,6 @@
 #include "platform/sqlite/SqlitePreferences.h"
 
+#include <cctype>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
@@ -460,7 +461,27 @@ std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readEntries(co
     std::map<std::string, Entry, std::less<>> found;
     Verdict verdict = Verdict::Ok;
     std::string reason;
-    sqlite3* db = openAndCheck(path, SQLITE_OPEN_READONLY, ProfileStoreOptions{}.busyTimeout, found, verdict, reason);
+    // A profile closed cleanly has no write-ahead log: it is then opened as
+    // immutable, so SQLite leaves no -wal or -shm file of its own beside it.
+    // With a log (a game running, or one that stopped hard) the log is read too.
+    int flags = SQLITE_OPEN_READONLY;
+    fs::path target = path;
+    if (!fs::exists(withSuffix(path, "-wal"), ec)) {
+        std::string uri = "file:";
+        static const char* hex = "0123456789ABCDEF";
+        for (unsigned char c : path.string()) {
+            if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+                uri += char(c);
+            } else {
+                uri += '%';
+                uri += hex[c >> 4];
+                uri += hex[c & 15];
+            }
+        }
+        target = uri + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    sqlite3* db = openAndCheck(target, flags, ProfileStoreOptions{}.busyTimeout, found, verdict, reason);
     if (!db) {
         error = "the profile " + path.string() + " cannot be read" + (reason.empty() ? "" : ": " + reason);
         return std::nullopt;
