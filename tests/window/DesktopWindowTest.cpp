@@ -76,8 +76,8 @@ class DesktopWindow : public ::testing::Test {
     std::unique_ptr<Engine> engine;
 };
 
-int runDustline(const std::string& args, std::string& output) {
-    FILE* f = popen((std::string(DUSTLINE_BINARY) + " " + args + " 2>&1").c_str(), "r");
+int runDustline(const std::string& args, std::string& output, const std::string& env = "") {
+    FILE* f = popen((env + std::string(DUSTLINE_BINARY) + " " + args + " 2>&1").c_str(), "r");
     if (!f) return -1;
     char buf[512];
     while (std::fgets(buf, sizeof buf, f)) output += buf;
@@ -123,6 +123,23 @@ TEST_F(DesktopWindow, StoredWindowSizeAndFullScreenApplyAtOnceAndOnTheNextRun) {
     auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
     EXPECT_EQ(be32(16), 800);
     EXPECT_EQ(be32(20), 600);
+}
+
+// On a machine without a sound card the player reads one line from the game,
+// not the sound library's own complaints.
+TEST(DesktopTerminal, WithoutASoundCardOnlyTheGamesOneWarningIsShown) {
+    TempFolder dir;
+    std::string out;
+    ASSERT_EQ(runDustline("--scene showroom --screenshot " + (dir.path / "s.png").string() +
+                              " --frames 2 --window 320x200 --profile-dir " + dir.path.string(),
+                          out, "SDL_AUDIODRIVER=alsa "),
+              0)
+        << out;
+    if (out.find("no sound device") == std::string::npos) GTEST_SKIP() << "this machine has sound";
+    EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << out;
+    std::size_t lines = 0;
+    for (char c : out) lines += c == '\n';
+    EXPECT_EQ(lines, 1u) << out;
 }
 
 TEST_F(DesktopWindow, LosingFocusPausesAWindowedRaceThatThenWaitsForThePlayer) {
