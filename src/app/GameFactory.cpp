@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
-#include "engine/core/MemoryPreferences.h"
 #include "engine/runtime/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/core/MemoryPreferences.h"
 #include "platform/bullet/BulletWorld.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/desktop/DesktopLinks.h"
@@ -40,6 +43,22 @@ std::shared_ptr<Preferences> openProfile(const GameSetup& setup, std::string& er
     return std::shared_ptr<Preferences>(std::move(opened.store));
 }
 
+void loadSettings(Engine& engine, const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return;
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (!doc.is_object()) {
+        log().warn("settings: {} is not a JSON object; no addresses are set", path);
+        return;
+    }
+    for (auto& [k, v] : doc.items()) {
+        if (v.is_string())
+            engine.services().settings[k] = v.get<std::string>();
+        else if (k != "comment")
+            log().warn("settings: {}: '{}' is not a string, skipped", path, k);
+    }
+}
+
 std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     EngineConfig cfg;
     cfg.assetsDir = setup.assetsDir.empty() ? defaultAssetsDir() : setup.assetsDir;
@@ -59,6 +78,9 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     engine->setPhysics(makeBulletWorld(*engine));
     // Volumes, reduced motion and remapped controls hold from the first frame.
     applyStoredSettings(*engine);
+    loadSettings(*engine, cfg.assetsDir + "/settings.json");
+    // A window opens links in the desktop's browser; headless runs open nothing.
+    if (!setup.headless) engine->services().links = std::make_shared<DesktopLinks>();
     return engine;
 }
 

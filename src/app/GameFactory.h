@@ -22,6 +22,11 @@ struct GameSetup {
 
 std::string defaultAssetsDir();
 
+class Engine;
+// The addresses and identifiers that are not in the profile (store, social and
+// more-games pages, package id): string entries of assets/settings.json.
+void loadSettings(Engine& engine, const std::string& path);
+
 // A game with every service a headless run has: fixed clock, profile store,
 // physics, recording audio. Windowed runs add their device services on top.
 // Null with `error` set when the profile cannot be opened.

@@ -7,10 +7,11 @@
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
 #include "app/SimScript.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
-#include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/core/SharedState.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/sdl/GameWindow.h"
 #include "profile/GameSettings.h"
@@ -78,15 +79,14 @@ int runWindowed(const WindowedRunOptions& opt) {
     applySettings(*engine, settings);
 
     std::string scene = opt.run.scene;
-    if (scene.empty()) {
-        // The race at the asked level, else where the player left off.
-        int level = opt.run.level.value_or(std::clamp(engine->prefs().getInt("levels"), 1, 16));
-        if (std::filesystem::exists(engine->scenes().scenePath("desert"))) {
-            prepareRace(*engine, level, opt.run.bike);
-            scene = "desert";
-        } else {
-            scene = "showroom";
-        }
+    if (scene.empty() && opt.run.level) {
+        prepareRace(*engine, *opt.run.level, opt.run.bike);
+        scene = "desert";
+    } else if (scene.empty()) {
+        // The game as a player meets it: the first scene of the build order, the consent screen.
+        engine->shared().write("bikeSelection", "bikeCount", opt.run.bike);
+        scene = engine->scenes().sceneNameAt(0);
+        if (scene.empty() || !std::filesystem::exists(engine->scenes().scenePath(scene))) scene = "showroom";
     }
     if (auto err = engine->scenes().loadSceneNow(scene); !err.empty()) {
         std::cerr << "dustline: " << err << "\n";

@@ -377,10 +377,7 @@ void endlessmodeGraphics::leaveRace(Exit exit) {
     }
     prefs.flush();
 
-    // Until the level list exists the loop goes straight back into the race.
-    SceneManager& scenes = engine().scenes();
-    if (!std::filesystem::exists(scenes.scenePath(next))) next = kRaceScene;
-    scenes.loadScene(next);
+    engine().scenes().loadScene(next);
 }
 
 void endlessmodeGraphics::restartFtn() { leaveRace(Exit::Restart); }
