@@ -95,6 +95,8 @@ void MenuFocus::place() {
 void MenuFocus::update() {
     Engine& e = engine();
     const Input& in = e.input();
+    // The settings screen holds the keys while it is open (a rebind waits for any key).
+    if (in.controlsCaptured()) return;
     Vec2 dir(0.0f);
     bool tab = in.keyDown(Key::Tab);
     bool back = tab && (in.key(Key::LeftShift) || in.key(Key::RightShift));

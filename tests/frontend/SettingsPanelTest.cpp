@@ -7,6 +7,7 @@
 #include "engine/core/Preferences.h"
 #include "engine/input/Input.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "profile/ProfileKeys.h"
@@ -137,6 +138,49 @@ TEST(SettingsFocus, LosingFocusPausesTheRaceAndOnlyThePlayerResumesIt) {
     EXPECT_EQ(race.gameMode(), "Pause") << "the race resumed by itself";
     race.tapKey(Key::P);
     EXPECT_EQ(race.gameMode(), "Idle");
+}
+
+} // namespace
+} // namespace dl
+
+#include "app/GameFactory.h"
+#include "engine/scene/SceneManager.h"
+#include "frontend/MainMenuScript.h"
+#include "support/TestEngine.h"
+
+namespace dl {
+namespace {
+
+// The main menu's settings lead to the same screen; while it is open the
+// menu's own back key (which would open the quit question) stays quiet.
+TEST(SettingsInMenu, TheMenuOpensTheScreenAndItsEscapeClosesOnlyTheScreen) {
+    GameSetup setup;
+    setup.memoryProfile = true;
+    std::string err;
+    auto e = createGame(setup, err);
+    ASSERT_TRUE(e) << err;
+    ASSERT_EQ(e->scenes().loadSceneNow("mainMenu3"), "");
+    test::frames(*e, 2);
+    auto* menu = e->findObjectOfType<MainMenuScript>(true);
+    ASSERT_NE(menu, nullptr);
+    menu->settingFtn();
+    test::frames(*e, 30);
+    GameObject* button = e->findPath("ui/settingPanel/moreSettingsButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->getComponent<Button>());
+    button->getComponent<Button>()->click();
+    test::frames(*e, 1);
+    ASSERT_TRUE(e->findPath("settingsPanel")->activeInHierarchy());
+    auto tap = [&](Key k) {
+        e->beforeFrame = [k](Engine& x) { x.input().setKey(k, true); };
+        test::frames(*e, 1);
+        e->beforeFrame = [k](Engine& x) { x.input().setKey(k, false); };
+        test::frames(*e, 1);
+        e->beforeFrame = nullptr;
+    };
+    tap(Key::Escape);
+    EXPECT_FALSE(e->findPath("settingsPanel")->activeInHierarchy());
+    EXPECT_FALSE(e->findPath("ui/quitPanel")->activeInHierarchy()) << "the Escape reached the menu too";
 }
 
 } // namespace
