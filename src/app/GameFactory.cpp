@@ -40,9 +40,16 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     } else {
         auto dir = dataDirectory(setup.profileDir);
         auto opened = SqlitePreferences::open(dir);
-        if (!opened) {
+        const bool unwritable = opened.error && opened.error->code == ProfileOpenError::Code::Unwritable;
+        // A window can still be played, with the player told at once that nothing
+        // will be kept; a headless run refuses rather than report progress it lost.
+        if (!opened.store || (unwritable && !setup.allowUnwritableProfile)) {
             error = opened.error ? opened.error->message : "the profile cannot be opened";
             return nullptr;
+        }
+        if (unwritable) {
+            log().error("{}", opened.error->message);
+            engine->setNotice("Progress will not be saved: " + opened.error->message);
         }
         engine->setPreferences(std::shared_ptr<Preferences>(std::move(opened.store)));
     }

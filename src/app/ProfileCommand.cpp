@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <filesystem>
 
 namespace dl {
 
@@ -48,11 +49,19 @@ int runProfileCommand(const std::string& verb, const std::optional<std::string>&
         err << "dustline profile: unknown command \"" << verb << "\"; use dump or reset\n";
         return 2;
     }
-    const auto dir = dataDirectory(profileDir);
+    // A mistyped folder is an error, not a place to start a profile in.
+    const auto dir = profileDir ? std::filesystem::path(*profileDir) : dataDirectory(std::nullopt);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        err << "dustline profile: there is no profile folder " << dir.string() << "\n";
+        return 2;
+    }
     auto opened = SqlitePreferences::open(dir);
-    if (!opened) {
-        err << "dustline profile: " << opened.error->message << "\n";
-        return 1;
+    // A profile that cannot be written can still be shown.
+    const bool readable = opened.store && (verb == "dump" || !opened.error);
+    if (!readable) {
+        err << "dustline profile: " << (opened.error ? opened.error->message : "the profile cannot be opened") << "\n";
+        return 2;
     }
     SqlitePreferences& store = *opened.store;
 
@@ -68,7 +77,7 @@ int runProfileCommand(const std::string& verb, const std::optional<std::string>&
     auto moved = store.resetAside();
     if (!moved) {
         err << "dustline profile: the profile in " << dir.string() << " could not be reset\n";
-        return 1;
+        return 2;
     }
     if (moved->empty()) out << "there was no profile to move aside\n";
     for (const auto& p : *moved)

@@ -49,6 +49,7 @@ int runWindowed(const WindowedRunOptions& opt) {
     setup.assetsDir = wo.assetsDir;
     setup.screenWidth = window.width();
     setup.screenHeight = window.height();
+    setup.allowUnwritableProfile = true;
     auto engine = createGame(setup, error);
     if (!engine) {
         std::cerr << "dustline: " << error << "\n";

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/AudioLibrary.h"
+#include "engine/Gui.h"
 #include "engine/Log.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/Preferences.h"
@@ -535,6 +536,24 @@ void Engine::runFixedStep() {
     time_.inFixedStep = false;
 }
 
+void Engine::drawNotice() {
+    const std::string& problem = prefs_ ? prefs_->saveProblem() : notice_;
+    if (notice_.empty() && problem.empty()) return;
+    // Rebuilt only when the problem changes, so a lasting one costs no allocation a frame.
+    if (problem != shownProblem_) {
+        shownProblem_ = problem;
+        noticeText_.clear();
+    }
+    if (noticeText_.empty()) {
+        noticeText_ = notice_;
+        if (!problem.empty() && problem != notice_)
+            noticeText_ += (noticeText_.empty() ? "" : "\n") +
+                           std::string("Progress could not be saved (") + problem + "); trying again at the next save";
+    }
+    const float w = float(screenWidth());
+    guiLabel(*this, Rect{w * 0.05f, 8.0f, w * 0.9f, 64.0f}, noticeText_, 22.0f, Color(1.0f, 0.35f, 0.25f, 1.0f));
+}
+
 void Engine::frame() {
     inFrame_ = true;
     double real = clock_->beginFrame();
@@ -554,12 +573,16 @@ void Engine::frame() {
 
     if (time_.timeScale > 0.0f && time_.fixedDeltaTime > 0.0f) {
         accumulator_ += scaled;
-        int guard = int(time_.maximumDeltaTime / time_.fixedDeltaTime) + 2;
+        // The catch-up cap: a tiny fixed step must slow the game down, never
+        // stall a frame for minutes. Time the cap leaves over is dropped.
+        int guard = std::min(clampToInt(time_.maximumDeltaTime / time_.fixedDeltaTime) + 2, kMaxFixedStepsPerFrame);
         while (accumulator_ + 1e-7 >= time_.fixedDeltaTime && guard-- > 0) {
             runFixedStep();
             accumulator_ -= time_.fixedDeltaTime;
             if (accumulator_ < 0.0) accumulator_ = 0.0;
+            if (frameDeadline_ && std::chrono::steady_clock::now() >= *frameDeadline_) break;
         }
+        if (accumulator_ >= time_.fixedDeltaTime) accumulator_ = 0.0;
     }
 
     runStarts();
@@ -583,6 +606,7 @@ void Engine::frame() {
         Component* c = components_[i];
         if (c && c->started_ && c->enabled_ && !c->destroying_ && c->gameObject_->activeInHierarchy_) c->onGUI();
     }
+    drawNotice();
     if (afterFrame) afterFrame(*this);
 
     if (!delayedDestroys_.empty()) {

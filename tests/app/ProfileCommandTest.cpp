@@ -67,7 +67,7 @@ TEST(ProfileCommand, RefusesWhileTheGameHoldsTheProfile) {
     ASSERT_TRUE(game);
     game->setInt("cash", 5);
     CommandRun r = runCommand("reset", dir);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("in use by another running Dustline"), std::string::npos) << r.err;
     EXPECT_EQ(game->getInt("cash"), 5);
     EXPECT_EQ(dir.countFiles("profile-reset-"), 0);

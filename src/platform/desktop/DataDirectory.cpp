@@ -1,6 +1,6 @@
 #include "platform/desktop/DataDirectory.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/Log.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -31,7 +31,7 @@ fs::path dataDirectory(const std::optional<std::string>& overrideDir) {
     fs::path dir = overrideDir && !overrideDir->empty() ? fs::path(*overrideDir) : defaultDirectory();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) spdlog::error("cannot create the data folder {}: {}", dir.string(), ec.message());
+    if (ec) log().error("cannot create the data folder {}: {}", dir.string(), ec.message());
     return dir;
 }
 
