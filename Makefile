@@ -1,7 +1,7 @@
 # The two commands a new machine needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test bench build release clean
+.PHONY: deps run test bench build release clean asan fuzz soak
 
 deps:
 	@./scripts/install-deps.sh
@@ -29,6 +29,22 @@ asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# libFuzzer harnesses under clang with ASan and UBSan: SECONDS per harness,
+# FUZZ_JOBS harnesses at a time. Needs only `make build` for the seed profile.
+SECONDS ?= 60
+FUZZ_JOBS ?= 4
+fuzz: build
+	./scripts/fuzz.sh $(SECONDS) $(FUZZ_JOBS)
+
+# Autopilot races of every level with both bikes under the sanitizer build,
+# each seed run twice; prints races, sanitizer reports and mismatches.
+RACES ?= 64
+SOAK_JOBS ?= 4
+soak: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS) --target dustline
+	./scripts/soak.sh $(RACES) $(SOAK_JOBS)
 
 clean:
 	rm -rf build

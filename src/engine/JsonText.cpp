@@ -59,6 +59,12 @@ json parseJsonText(std::string_view text, std::string& error) {
         if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
         error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
         return json(json::value_t::discarded);
+    } catch (const json::exception& e) {
+        // A number beyond a double ("1e3089") is reported as out of range.
+        std::string what = e.what();
+        if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+        error = what;
+        return json(json::value_t::discarded);
     }
 }
 
