@@ -767,7 +767,7 @@ void RiderController::CrashPlayer(const std::string& weapon) {
                 return;
             }
             attackCount += 2;
-            if (heavyBikeTurns* b = bikeMotion()) b->counter += 1;
+            if (heavyBikeTurns* b = bikeMotion()) b->counter = saturatingAdd(b->counter, 1);
         }
     }
     countonce = false;
