@@ -1,7 +1,7 @@
 # The two commands a new machine needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test bench build release clean asan fuzz soak
+.PHONY: deps run test bench build release clean asan fuzz soak scenes
 
 deps:
 	@./scripts/install-deps.sh
@@ -45,6 +45,10 @@ soak: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS) --target dustline
 	./scripts/soak.sh $(RACES) $(SOAK_JOBS)
+
+# The race scene and the bike prefabs come from tools/scenegen (docs/scene-generator.md).
+scenes:
+	python3 tools/scenegen/generate.py
 
 clean:
 	rm -rf build
