@@ -49,7 +49,9 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
         }
         if (unwritable) {
             log().error("{}", opened.error->message);
-            engine->setNotice("Progress will not be saved: " + opened.error->message);
+            std::string why = opened.error->message;
+            if (auto tail = why.rfind("; progress would not be saved"); tail != std::string::npos) why.resize(tail);
+            engine->setNotice("Progress will not be saved: " + why);
         }
         engine->setPreferences(std::shared_ptr<Preferences>(std::move(opened.store)));
     }
