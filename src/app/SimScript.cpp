@@ -4,12 +4,12 @@
 #include <fstream>
 #include <iostream>
 
-#include "engine/Engine.h"
-#include "engine/JsonText.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/SceneManager.h"
-#include "engine/SharedState.h"
+#include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/SharedState.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/core/JsonText.h"
 
 namespace dl {
 

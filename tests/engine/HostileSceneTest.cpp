@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/JsonText.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SceneLoader.h"
-#include "engine/SceneManager.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/JsonText.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
 #include "support/TestEngine.h"
 
 namespace dl {

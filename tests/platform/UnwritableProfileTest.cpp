@@ -10,8 +10,8 @@
 
 #include "app/GameFactory.h"
 #include "app/HeadlessRunner.h"
-#include "engine/Engine.h"
-#include "engine/UiSystem.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/UiSystem.h"
 #include "support/TestEngine.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "platform/desktop/DesktopLinks.h"
 
 #include <spdlog/sinks/ostream_sink.h>

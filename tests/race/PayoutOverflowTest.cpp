@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Preferences.h"
-#include "engine/SharedState.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/SharedState.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceFixture.h"

@@ -1,4 +1,4 @@
-#include "engine/JsonText.h"
+#include "engine/core/JsonText.h"
 #include "engine/render/MeshLibrary.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engine/JsonText.h"
+#include "engine/core/JsonText.h"
 #include "engine/render/TextureLibrary.h"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/render/AssetJson.h"
 
 namespace dl {

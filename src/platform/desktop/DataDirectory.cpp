@@ -1,6 +1,6 @@
 #include "platform/desktop/DataDirectory.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/TextureLibrary.h"
