@@ -87,21 +87,23 @@ void Engine::runFixedStep() {
 }
 
 void Engine::drawNotice() {
-    const std::string& problem = prefs_ ? prefs_->saveProblem() : notice_;
+    static const std::string none;
+    const std::string& problem = prefs_ ? prefs_->saveProblem() : none;
     if (notice_.empty() && problem.empty()) return;
     // Rebuilt only when the problem changes, so a lasting one costs no allocation a frame.
     if (problem != shownProblem_) {
         shownProblem_ = problem;
         noticeText_.clear();
     }
-    if (noticeText_.empty()) {
-        noticeText_ = notice_;
-        if (!problem.empty() && problem != notice_)
-            noticeText_ += (noticeText_.empty() ? "" : "\n") +
-                           std::string("Progress could not be saved (") + problem + "); trying again at the next save";
-    }
-    const float w = float(screenWidth());
-    guiLabel(*this, Rect{w * 0.05f, 8.0f, w * 0.9f, 64.0f}, noticeText_, 22.0f, Color(1.0f, 0.35f, 0.25f, 1.0f));
+    // A set notice already says why nothing is saved; failing flushes add nothing to it.
+    if (noticeText_.empty())
+        noticeText_ = !notice_.empty() ? notice_
+                                       : "Progress could not be saved (" + problem + "); trying again at the next save";
+    // Below the top row of the race screen, shadowed so it reads over sky and road.
+    const float w = float(screenWidth()), h = float(screenHeight());
+    const Rect at{w * 0.05f, h * 0.2f, w * 0.9f, 60.0f};
+    guiLabel(*this, Rect{at.x + 2.0f, at.y + 2.0f, at.w, at.h}, noticeText_, 22.0f, Color(0.0f, 0.0f, 0.0f, 0.85f));
+    guiLabel(*this, at, noticeText_, 22.0f, Color(1.0f, 0.85f, 0.3f, 1.0f));
 }
 
 void Engine::frame() {
