@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <ctime>
 #include <iostream>
 
@@ -33,6 +35,18 @@ void logRunHeader(bool headless, const std::string& assets) {
 
 } // namespace
 
+bool parseSeed(const std::string& text, std::uint64_t& out) {
+    // Digits only: from_chars alone would take "-1" as a wrapped huge seed elsewhere.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseSeconds(const std::string& text, double& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out) && out > 0.0 && out <= 1e9;
+}
+
 int runApp(int argc, char** argv) {
     CLI::App app{"Dustline: motorbike combat racing down a desert highway"};
     app.set_version_flag("--version", std::string(versionText()));
@@ -51,11 +65,13 @@ int runApp(int argc, char** argv) {
     app.add_option("--scene", run.scene, "Scene to start (default: the race at --level)");
     app.add_option("--level", run.level, "Level 1..16 for the race")->check(CLI::Range(1, 16));
     app.add_option("--bike", bike, "heavy or cruiser")->check(CLI::IsMember({"heavy", "cruiser"}));
-    app.add_option("--seed", run.seed, "Random seed; the same seed gives the same race");
+    std::string seedText;
+    app.add_option("--seed", seedText, "Random seed 0..18446744073709551615; the same seed gives the same race");
     app.add_flag("--autopilot", run.autopilot, "Let the autopilot ride");
     app.add_option("--script", run.script, "Sim script to play (see docs/sim-scripts.md)")->check(CLI::ExistingFile);
-    app.add_option("--max-seconds", run.maxSeconds, "End the run after this many unscaled seconds")
-        ->check(CLI::PositiveNumber);
+    std::string maxSecondsText;
+    app.add_option("--max-seconds", maxSecondsText,
+                   "End the run after this many unscaled seconds (game or wall clock, whichever is first)");
     app.add_option("--profile-dir", profileDir, "Folder of the player profile");
     app.add_option("--report", run.report, "Write the run's JSON report to FILE, or - for stdout");
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error, critical or off")
@@ -80,7 +96,21 @@ int runApp(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);
-        std::cerr << "dustline: " << e.what() << "\n";
+        std::cerr << "dustline: " << escapeForLog(e.what()) << "\n";
+        return 2;
+    }
+    std::string bad;
+    if (!seedText.empty() && !parseSeed(seedText, run.seed))
+        bad = "--seed wants a whole number from 0 to 18446744073709551615, not \"" + escapeForLog(seedText) + "\"";
+    if (!maxSecondsText.empty()) {
+        double v = 0.0;
+        if (!parseSeconds(maxSecondsText, v))
+            bad = "--max-seconds wants a number of seconds above 0 and at most 1e9, not \"" +
+                  escapeForLog(maxSecondsText) + "\"";
+        run.maxSeconds = v;
+    }
+    if (!bad.empty()) {
+        std::cerr << "dustline: " << bad << "\n";
         return 2;
     }
     std::optional<std::string> dir;
@@ -93,6 +123,10 @@ int runApp(int argc, char** argv) {
         std::string err;
         if (writeAppIcon(iconFile, iconSize, &err)) return 0;
         std::cerr << "dustline: " << err << "\n";
+        return 2;
+    }
+    if (!screenshot.empty() && isProfileFile(dataDirectory(dir), screenshot)) {
+        std::cerr << "dustline: --screenshot " << screenshot << " is the profile's own file; choose another path\n";
         return 2;
     }
 

@@ -33,12 +33,21 @@ std::string defaultAssetsDir() {
     return std::string(DUSTLINE_SOURCE_DIR) + "/assets";
 }
 
-std::shared_ptr<Preferences> openProfile(const GameSetup& setup, std::string& error) {
+std::shared_ptr<Preferences> openProfile(const GameSetup& setup, std::string& error, std::string* notice) {
     if (setup.memoryProfile) return std::make_shared<MemoryPreferences>();
     auto opened = SqlitePreferences::open(dataDirectory(setup.profileDir));
-    if (!opened) {
+    const bool unwritable = opened.error && opened.error->code == ProfileOpenError::Code::Unwritable;
+    // A window can still be played, with the player told at once that nothing
+    // will be kept; a headless run refuses rather than report progress it lost.
+    if (!opened.store || (unwritable && !setup.allowUnwritableProfile)) {
         error = opened.error ? opened.error->message : "the profile cannot be opened";
         return nullptr;
+    }
+    if (unwritable) {
+        log().error("{}", opened.error->message);
+        std::string why = opened.error->message;
+        if (auto tail = why.rfind("; progress would not be saved"); tail != std::string::npos) why.resize(tail);
+        if (notice) *notice = "Progress will not be saved: " + why;
     }
     return std::shared_ptr<Preferences>(std::move(opened.store));
 }
@@ -68,8 +77,10 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     cfg.screenHeight = setup.screenHeight;
     auto engine = std::make_unique<Engine>(cfg, std::make_unique<FixedClock>());
 
-    auto prefs = setup.prefs ? setup.prefs : openProfile(setup, error);
+    std::string notice = setup.profileNotice;
+    auto prefs = setup.prefs ? setup.prefs : openProfile(setup, error, &notice);
     if (!prefs) return nullptr;
+    if (!notice.empty()) engine->setNotice(notice);
     engine->setPreferences(prefs);
     // The silent device keeps its own time so that one-shots end as they would aloud.
     auto audio = std::make_shared<RecordingAudio>();

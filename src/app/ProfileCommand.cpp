@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <filesystem>
 
 namespace dl {
 
@@ -64,18 +65,24 @@ int runProfileCommand(const std::string& verb, const std::optional<std::string>&
         out << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         return 0;
     }
-    const auto dir = dataDirectory(profileDir);
+    // A mistyped folder is an error, not a place to start a profile in.
+    const auto dir = profileDir ? std::filesystem::path(*profileDir) : dataDirectory(std::nullopt);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        err << "dustline profile: there is no profile folder " << dir.string() << "\n";
+        return 2;
+    }
     auto opened = SqlitePreferences::open(dir);
-    if (!opened) {
-        err << "dustline profile: " << opened.error->message << "\n";
-        return 1;
+    if (!opened.store || opened.error) {
+        err << "dustline profile: " << (opened.error ? opened.error->message : "the profile cannot be opened") << "\n";
+        return 2;
     }
     SqlitePreferences& store = *opened.store;
 
     auto moved = store.resetAside();
     if (!moved) {
         err << "dustline profile: the profile in " << dir.string() << " could not be reset\n";
-        return 1;
+        return 2;
     }
     if (moved->empty()) out << "there was no profile to move aside\n";
     for (const auto& p : *moved)

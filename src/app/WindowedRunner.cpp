@@ -31,8 +31,9 @@ int runWindowed(const WindowedRunOptions& opt) {
     setup.headless = false;
     setup.seed = opt.run.seed;
     setup.profileDir = opt.run.profileDir;
+    setup.allowUnwritableProfile = true;
     // The profile first, for the window's stored size and mode.
-    setup.prefs = openProfile(setup, error);
+    setup.prefs = openProfile(setup, error, &setup.profileNotice);
     if (!setup.prefs) {
         std::cerr << "dustline: " << error << "\n";
         return 2;

@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "player/heavyBikeTurns.h"
+#include "profile/Consumables.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 
@@ -626,7 +627,7 @@ void RiderController::stuntOn() {
     if (engine().shared().get<HeavyBikeTurnsShared>().boostbool) setFlames(true);
     isStunting = false;
     if (kind_->stuntScore > 0) {
-        flags().score += kind_->stuntScore;
+        flags().score = saturatingAdd(flags().score, kind_->stuntScore);
         spawnScorePopup();
     }
 }
@@ -688,7 +689,7 @@ void RiderController::RevivalStart() {
 
 void RiderController::hitCounted(int n) {
     attackCount += n;
-    if (heavyBikeTurns* b = bikeMotion()) b->counter += n;
+    if (heavyBikeTurns* b = bikeMotion()) b->counter = saturatingAdd(b->counter, n);
 }
 
 void RiderController::wobble(bool opponentHit) {
@@ -766,7 +767,7 @@ void RiderController::CrashPlayer(const std::string& weapon) {
                 return;
             }
             attackCount += 2;
-            if (heavyBikeTurns* b = bikeMotion()) b->counter += 1;
+            if (heavyBikeTurns* b = bikeMotion()) b->counter = saturatingAdd(b->counter, 1);
         }
     }
     countonce = false;

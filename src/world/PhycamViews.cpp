@@ -11,6 +11,7 @@
 #include "player/heavyBikeTurnControls.h"
 #include "player/heavyBikeTurns.h"
 #include "player/turnLevelcontrols.h"
+#include "profile/Consumables.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "world/camFollow.h"
@@ -256,7 +257,7 @@ void PhycamViews::SlowMotion() {
 void PhycamViews::SlowMotionCallBack() {
     Preferences& prefs = engine().prefs();
     PhycamViewsShared& s = shared();
-    prefs.setInt(key::boostTimerUsed, prefs.getInt(key::boostTimerUsed) + 1);
+    prefs.setInt(key::boostTimerUsed, saturatingAdd(prefs.getInt(key::boostTimerUsed), 1));
     s.updatedValue = s.startedValue > 0.0f ? 1.0f / s.startedValue : 0.0f;
     prefs.setInt(key::timers, prefs.getInt(key::timers) - 1);
     prefs.flush();

@@ -52,11 +52,13 @@ TEST(ProfileCommand, DumpPrintsEveryEntryWithKindAndValue) {
 TEST(ProfileCommand, DumpWithoutAProfileSaysSoAndCreatesNothing) {
     test::TempProfileDir dir;
     const auto missing = dir / "never-played";
-    for (const auto& where : {dir.path(), missing}) {
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {dir.path(), "there is no profile in "}, {missing, "there is no profile folder "}};
+    for (const auto& [where, says] : cases) {
         SCOPED_TRACE(where.string());
         std::ostringstream out, err;
         EXPECT_EQ(runProfileCommand("dump", where.string(), out, err), 2);
-        EXPECT_NE(err.str().find("there is no profile in " + where.string()), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(says + where.string()), std::string::npos) << err.str();
         EXPECT_EQ(out.str(), "");
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
@@ -100,7 +102,7 @@ TEST(ProfileCommand, RefusesWhileTheGameHoldsTheProfile) {
     ASSERT_TRUE(game);
     game->setInt("cash", 5);
     CommandRun r = runCommand("reset", dir);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("in use by another running Dustline"), std::string::npos) << r.err;
     EXPECT_EQ(game->getInt("cash"), 5);
     EXPECT_EQ(dir.countFiles("profile-reset-"), 0);

@@ -3,11 +3,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace dl {
 
-// The engine's log: stderr, and a file once the platform names one.
+// The engine's log: stderr, and a file once the platform names one. It is
+// also the library's default logger, so nothing logged reaches stdout.
 spdlog::logger& log();
+// Outside text made safe for one log line: control characters (a newline
+// that would forge a line) and backslashes are written as escapes.
+std::string escapeForLog(std::string_view text);
 // The terminal shows `level` and above; the file also keeps the info lines
 // (the run's header among them) whatever the terminal shows, unless `level`
 // is "off". The file is appended to: it holds several runs, and rotateLog()

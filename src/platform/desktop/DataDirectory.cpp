@@ -1,6 +1,6 @@
 #include "platform/desktop/DataDirectory.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -41,7 +41,7 @@ fs::path dataDirectory(const std::optional<std::string>& overrideDir) {
     fs::path dir = profileDirectoryPath(overrideDir);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) spdlog::error("cannot create the data folder {}: {}", dir.string(), ec.message());
+    if (ec) log().error("cannot create the data folder {}: {}", dir.string(), ec.message());
     return dir;
 }
 

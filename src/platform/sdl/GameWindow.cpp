@@ -265,7 +265,7 @@ int GameWindow::run(Engine& engine) {
             std::string err;
             if (!writeScreenshot(m.renderer, m.options.screenshot, &err)) {
                 log().error("screenshot: {}", err);
-                return 1;
+                return 2;
             }
             return 0;
         }
