@@ -95,8 +95,9 @@ void MenuFocus::place() {
 void MenuFocus::update() {
     Engine& e = engine();
     const Input& in = e.input();
-    // The settings screen holds the keys while it is open (a rebind waits for any key).
-    if (in.controlsCaptured()) return;
+    // A screen holding the controls (the settings) has its own focus; none
+    // moves while a rebind waits for any key.
+    if (in.everyKeyCaptured() || (in.controlsCaptured() && !ownsCapture)) return;
     Vec2 dir(0.0f);
     bool tab = in.keyDown(Key::Tab);
     bool back = tab && (in.key(Key::LeftShift) || in.key(Key::RightShift));
@@ -118,6 +119,6 @@ void MenuFocus::update() {
     place();
 }
 
-DL_COMPONENT(MenuFocus) { b.field("focusFrame", &MenuFocus::focusFrame); }
+DL_COMPONENT(MenuFocus) { b.field("focusFrame", &MenuFocus::focusFrame).field("ownsCapture", &MenuFocus::ownsCapture); }
 
 } // namespace dl

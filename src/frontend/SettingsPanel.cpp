@@ -126,6 +126,7 @@ void SettingsPanel::startCapture(const std::string& action, bool pad) {
     if (engine().input().bindings().find(action) < 0) return;
     capturing = action;
     capturingPad = pad;
+    engine().input().captureControls(true, true);
     captureFrame_ = engine().time().frameCount;
     const Input& in = engine().input();
     for (std::size_t a = 0; a < restAxes_.size(); ++a) restAxes_[a] = in.padAxis(PadAxis(a));
@@ -147,6 +148,7 @@ bool SettingsPanel::offer(const Binding& b) {
         return false;
     }
     capturing.clear();
+    engine().input().captureControls(true);
     storeBindings(engine(), action);
     setMessage(std::string(labelOf(action)) + ": " + bindingLabel(b));
     refresh();
@@ -155,6 +157,7 @@ bool SettingsPanel::offer(const Binding& b) {
 
 void SettingsPanel::resetControls() {
     capturing.clear();
+    engine().input().captureControls(true);
     resetBindings(engine());
     setMessage("Controls reset to the defaults");
     refresh();
@@ -166,6 +169,7 @@ void SettingsPanel::update() {
     if (in.keyDown(Key::Escape)) {
         if (!capturing.empty()) {
             capturing.clear();
+            engine().input().captureControls(true);
             setMessage("");
         } else {
             close();

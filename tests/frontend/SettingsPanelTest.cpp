@@ -125,6 +125,20 @@ TEST_F(SettingsInRace, ARebindIsStoredShownAndResetToTheDefaults) {
     EXPECT_EQ(label("controls/punch/key/label"), "J");
 }
 
+// Without a mouse: Tab (or the arrows, a controller's d-pad) moves over the
+// screen's buttons and Enter presses one; the Enter that ends a rebind presses nothing.
+TEST_F(SettingsInRace, TheKeyboardWorksTheScreenAndARebindTakesEvenEnter) {
+    race.tapKey(Key::Tab);
+    race.tapKey(Key::Enter);
+    EXPECT_EQ(race.prefs().getInt(key::windowWidth), 1600) << "Tab and Enter pressed WINDOW SIZE";
+    panel->rebindKey("boost");
+    race.frames(1);
+    race.tapKey(Key::Enter);
+    EXPECT_EQ(race.prefs().getString(key::keyBindingPrefix + "boost"), "Enter");
+    EXPECT_EQ(race.prefs().getInt(key::windowWidth), 1600) << "the rebind's Enter pressed the focused button too";
+    EXPECT_EQ(race.gameMode(), "Pause");
+}
+
 TEST(SettingsFocus, LosingFocusPausesTheRaceAndOnlyThePlayerResumesIt) {
     test::Race race;
     race.startRacing();

@@ -99,6 +99,8 @@ def prefab():
         "controls": "./frame/controls",
     }
     return obj("settingsPanel", FULL, comp("Canvas", sortOrder=30), panel(DIM), comp("SettingsPanel", **refs),
+        # Arrows or Tab and Enter (a controller's d-pad and A) work the screen's buttons.
+        comp("MenuFocus", focusFrame="./focusFrame", ownsCapture=True),
         active=False,
         children=[
             obj("frame", rect([0.5, 0.5], [0.5, 0.5], [-600, -340], [600, 340]), panel(FRAME),
@@ -111,4 +113,6 @@ def prefab():
                     _button("reset", 40, 590, 340, 650, "resetControls", "RESET CONTROLS", 24, 1, color=GREY_BUTTON),
                     _button("back", 860, 590, 1160, 650, "close", "BACK", 28, 1),
                 ]),
+            obj("focusFrame", rect([0, 0], [0, 0], [0, 0], [10, 10]), panel([1, 0.85, 0.3, 0.35], raycastTarget=False),
+                active=False),
         ])

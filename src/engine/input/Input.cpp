@@ -58,12 +58,18 @@ const Input::ActionState* Input::actionState(std::string_view name) const {
     return (i >= 0 && std::size_t(i) < actions_.size()) ? &actions_[std::size_t(i)] : nullptr;
 }
 
-void Input::captureControls(bool on) {
+void Input::captureControls(bool on, bool everyKey) {
     if (on) {
         captured_ = true;
         releaseCapture_ = false;
     } else if (captured_) {
         releaseCapture_ = true;
+    }
+    if (on && everyKey) {
+        everyKey_ = true;
+        releaseEveryKey_ = false;
+    } else if (everyKey_) {
+        releaseEveryKey_ = true;
     }
 }
 
@@ -110,6 +116,7 @@ void Input::setPadButton(PadButton b, bool held) {
 
 void Input::beginFrame() {
     if (releaseCapture_) captured_ = releaseCapture_ = false;
+    if (releaseEveryKey_) everyKey_ = releaseEveryKey_ = false;
     down_.fill(false);
     up_.fill(false);
     padDown_.fill(false);

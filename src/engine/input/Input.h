@@ -83,8 +83,11 @@ public:
     // key then read as idle for everyone else, while key(), keyDown() and the
     // pad reads still see everything. Letting go takes effect at the next
     // frame, so the key that ended the capture does not act twice.
-    void captureControls(bool on);
+    // `everyKey` is for a rebind waiting for any key: keyboard focus and other
+    // key readers that honour it stay quiet too (MenuFocus does).
+    void captureControls(bool on, bool everyKey = false);
     bool controlsCaptured() const { return captured_; }
+    bool everyKeyCaptured() const { return everyKey_; }
 
     // False while the window is out of focus or minimised; headless runs always have it.
     bool hasFocus() const { return focus_; }
@@ -146,6 +149,8 @@ private:
 
     bool captured_ = false;
     bool releaseCapture_ = false;
+    bool everyKey_ = false;
+    bool releaseEveryKey_ = false;
     bool focus_ = true;
 
     InputBindings bindings_;
