@@ -11,6 +11,7 @@
 #include "engine/core/MemoryPreferences.h"
 #include "platform/bullet/BulletWorld.h"
 #include "platform/desktop/DataDirectory.h"
+#include "platform/desktop/DesktopAdvertising.h"
 #include "platform/desktop/DesktopLinks.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sqlite/SqlitePreferences.h"
@@ -92,6 +93,13 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     loadSettings(*engine, cfg.assetsDir + "/settings.json");
     // A window opens links in the desktop's browser; headless runs open nothing.
     if (!setup.headless) engine->services().links = std::make_shared<DesktopLinks>();
+    // No advertising: rewarded videos are short in-game breaks; the publisher
+    // pages are our own.
+    engine->services().advertising = std::make_shared<DesktopAdvertising>(*engine);
+    auto& settings = engine->services().settings;
+    settings.emplace(DesktopAdvertising::kPrivacyUrlSetting, "https://dustline.example.org/privacy");
+    settings.emplace(DesktopAdvertising::kMoreGamesUrlSetting, "https://dustline.example.org/games");
+    settings.emplace(DesktopAdvertising::kCustomerServiceSetting, "mailto:support@dustline.example.org");
     return engine;
 }
 

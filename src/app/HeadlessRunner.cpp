@@ -172,6 +172,8 @@ int runHeadless(const RunOptions& opt) {
                                {"strikes", autopilot.stats().strikes},
                                {"helmetsUsed", autopilot.stats().helmetsUsed},
                                {"rampFlights", autopilot.stats().rampFlights},
+                               {"swings", autopilot.stats().swings},
+                               {"shots", autopilot.stats().shots},
                                {"pickups", autopilot.stats().pickups},
                                {"shields", autopilot.stats().shields}};
     // A report must never show progress the profile did not keep.

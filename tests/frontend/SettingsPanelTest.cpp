@@ -199,3 +199,28 @@ TEST(SettingsInMenu, TheMenuOpensTheScreenAndItsEscapeClosesOnlyTheScreen) {
 
 } // namespace
 } // namespace dl
+
+#include "engine/core/Preferences.h"
+#include "profile/GameSettings.h"
+#include "weapons/weaponAI.h"
+
+namespace dl {
+namespace {
+
+// A rebound bat swing: the race answers to the new key and no longer to the old.
+TEST(SettingsRebound, TheRaceSwingsTheBatOnTheNewKeyOnly) {
+    test::Race race;
+    race.prefs().setString(key::keyBindingPrefix + "leftWeapon", "H");
+    loadBindings(race.engine());
+    race.startRacing();
+    race.frames(2);
+    auto* w = race.engine().findObjectOfType<weaponAI>(true);
+    ASSERT_NE(w, nullptr);
+    race.tapKey(Key::Z);
+    EXPECT_FALSE(w->BatLeftAttack) << "Z still swings";
+    race.tapKey(Key::H);
+    EXPECT_TRUE(w->BatLeftAttack) << "H does not swing";
+}
+
+} // namespace
+} // namespace dl

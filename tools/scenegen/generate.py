@@ -18,6 +18,8 @@ import bike  # noqa: E402
 import desert  # noqa: E402
 import jsonfmt  # noqa: E402
 import rider  # noqa: E402
+import rivals  # noqa: E402
+import weapons  # noqa: E402
 import settings  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -26,8 +28,10 @@ OUTPUTS = {
     "assets/scenes/desert.json": desert.scene,
     "assets/prefabs/playerBike.json": bike.player_bike,
     "assets/prefabs/rider.json": rider.prefab,
+    **rivals.OUTPUTS,
     "assets/prefabs/settingsPanel.json": settings.prefab,
 }
+OUTPUTS.update(weapons.OUTPUTS)
 
 
 def render():
