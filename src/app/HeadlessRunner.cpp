@@ -175,7 +175,8 @@ int runHeadless(const RunOptions& opt) {
                                {"swings", autopilot.stats().swings},
                                {"shots", autopilot.stats().shots},
                                {"pickups", autopilot.stats().pickups},
-                               {"shields", autopilot.stats().shields}};
+                               {"shields", autopilot.stats().shields},
+                               {"dodges", autopilot.stats().dodges}};
     // A report must never show progress the profile did not keep.
     const bool saved = engine->prefs().flush();
     const int flushFailures = engine->prefs().flushFailures();
