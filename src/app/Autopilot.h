@@ -44,7 +44,18 @@ private:
     void revival(Engine& engine);
     void releaseSteering(Engine& engine);
 
+    // A hazard where it is this frame.
+    struct Placed {
+        float z, x, halfWidth;
+        std::uint32_t hazard;
+    };
+    void placeHazards();
+
     std::vector<Hazard> hazards_;
+    // Active hazards ordered by z, refreshed once a frame: a lane looks only
+    // at the stretch of road ahead of the bike.
+    std::vector<Placed> placed_, ahead_;
+    std::vector<std::uint32_t> order_, idle_; // hazards in last frame's z order
     std::vector<Ref<GameObject>> ramps_, riders_;
     std::vector<GameObject*> scratch_;
     std::uint64_t scannedLoad_ = ~0ull;

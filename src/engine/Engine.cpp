@@ -53,19 +53,23 @@ void Engine::setPhysics(std::unique_ptr<PhysicsWorld> p) { physics_ = std::move(
 
 AudioLibrary* Engine::audioClips() {
     if (!audioClips_) {
+        // A device that plays nothing needs only the recipes; one that plays
+        // gets its samples from worker threads while the game goes on loading.
+        const bool audible = audio_ && audio_->needsSamples();
+        const auto mode = audible ? AudioLibrary::Samples::Background : AudioLibrary::Samples::Never;
         // Sounds are immutable assets: every game of the process shares one
-        // rendering of a folder (tests build many games).
+        // loading of a folder (tests build many games).
         static std::mutex cacheLock;
-        static std::map<std::string, std::shared_ptr<AudioLibrary>> cache;
+        static std::map<std::pair<std::string, int>, std::shared_ptr<AudioLibrary>> cache;
         std::lock_guard<std::mutex> hold(cacheLock);
         std::string dir = (std::filesystem::path(config_.assetsDir) / "sounds").string();
-        audioClips_ = cache[dir];
-        if (!audioClips_) {
-            audioClips_ = std::make_shared<AudioLibrary>();
-            auto report = audioClips_->loadDirectory(dir);
+        auto& shared = cache[{dir, int(mode)}];
+        if (!shared) {
+            shared = std::make_shared<AudioLibrary>();
+            auto report = shared->loadDirectory(dir, mode, DiskCache(audible ? DiskCache::defaultDirectory() : ""));
             for (const auto& e : report.errors) log().error("sounds: {}", e);
-            cache[dir] = audioClips_;
         }
+        audioClips_ = shared;
     }
     return audioClips_.get();
 }
@@ -115,6 +119,7 @@ void Engine::commit(std::vector<std::unique_ptr<GameObject>>& objects, std::vect
         }
     };
     for (GameObject* r : rootsOut) Walk::set(r, r->parent_ ? r->parent_->activeInHierarchy_ : true);
+    startsDue_ = true;
     for (GameObject* o : raw)
         for (auto& c : o->components_) {
             c->inEngineList_ = true;
@@ -144,6 +149,7 @@ void Engine::commit(std::vector<std::unique_ptr<GameObject>>& objects, std::vect
 
 void Engine::onComponentAdded(Component* c) {
     GameObject* o = c->gameObject_;
+    startsDue_ = true;
     if (!c->inEngineList_) {
         c->inEngineList_ = true;
         pendingComponents_.push_back(c);
@@ -159,6 +165,7 @@ void Engine::onComponentAdded(Component* c) {
 }
 
 void Engine::onActiveChanged(GameObject* o, bool nowActive) {
+    startsDue_ = true;
     if (nowActive) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
@@ -497,7 +504,8 @@ void Engine::mergePending() {
 }
 
 void Engine::runStarts() {
-    if (startQueue_.empty()) return;
+    if (startQueue_.empty() || !startsDue_) return;
+    startsDue_ = false;
     scratchStarts_.clear();
     scratchStarts_.swap(startQueue_);
     for (std::size_t i = 0; i < scratchStarts_.size(); ++i) {

@@ -53,7 +53,11 @@ public:
     Preferences& prefs() { return *prefs_; }
     void setPreferences(std::shared_ptr<Preferences> p);
     AudioBackend* audio() const { return audio_.get(); }
-    void setAudio(std::shared_ptr<AudioBackend> a) { audio_ = std::move(a); }
+    // The sound library follows the device: a silent one needs no samples.
+    void setAudio(std::shared_ptr<AudioBackend> a) {
+        audio_ = std::move(a);
+        audioClips_.reset();
+    }
     // The game's sounds, rendered from config().assetsDir + "/sounds" on first use.
     AudioLibrary* audioClips();
     PhysicsWorld* physics() const { return physics_.get(); }
@@ -210,7 +214,12 @@ private:
     NameIndex byTag_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingComponents_;
+    // Components that have not started, in the order they will. A pass over
+    // it only runs once something may have become startable (a component
+    // added, an object activated): a queue of dormant components costs nothing
+    // on a frame where nothing changed, and starts keep their order.
     std::vector<Component*> startQueue_;
+    bool startsDue_ = false;
     std::vector<Component*> scratchStarts_;
     bool componentsHaveHoles_ = false;
     std::vector<GameObject*> destroyQueue_;

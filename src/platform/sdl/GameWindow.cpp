@@ -131,6 +131,8 @@ void GameWindow::attach(Engine& engine) {
         m.silence = std::make_shared<RecordingAudio>(1000);
         engine.setAudio(m.silence);
     }
+    // Sounds synthesise on worker threads while the first scene loads.
+    engine.audioClips();
     engine.services().links = std::make_shared<WindowLinks>(m.window, engine.services().links);
     auto previous = engine.beforeFrame;
     engine.beforeFrame = [this, previous](Engine& e) {
