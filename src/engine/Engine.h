@@ -59,6 +59,8 @@ public:
         audioClips_.reset();
     }
     // The game's sounds, rendered from config().assetsDir + "/sounds" on first use.
+    // Components that have not started yet (dormant ones included).
+    std::size_t waitingToStart() const { return startQueue_.size(); }
     AudioLibrary* audioClips();
     PhysicsWorld* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsWorld> p);

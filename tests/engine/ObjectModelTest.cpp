@@ -182,6 +182,40 @@ TEST_F(ObjectModel, ComponentAddedToAnInactiveObjectWakesWhenItIsActivated) {
     EXPECT_EQ(only(take(), "x:start").size(), 1u);
 }
 
+TEST_F(ObjectModel, DormantComponentsStartOnceWhenTheyCanInTheOrderTheyWereAdded) {
+    // a: inactive object; b: child of an inactive parent; c: disabled on an active object.
+    auto* a = engine->createObject("a");
+    a->setActive(false);
+    a->addComponent<HookRecorder>()->label = "a";
+    auto* parent = engine->createObject("p");
+    parent->setActive(false);
+    engine->createObject("b", parent)->addComponent<HookRecorder>()->label = "b";
+    auto* c = engine->createObject("c")->addComponent<HookRecorder>();
+    c->label = "c";
+    c->setEnabled(false);
+    engine->createObject("d")->addComponent<HookRecorder>()->label = "d";
+    test::frames(*engine, 3);
+    EXPECT_EQ(only(take(), "d:start").size(), 1u);
+    EXPECT_EQ(engine->waitingToStart(), 3u) << "only components that have not started wait";
+
+    // Woken in reverse order within one frame, they still start in the order they were added.
+    c->setEnabled(true);
+    parent->setActive(true);
+    a->setActive(true);
+    take();
+    engine->frame();
+    std::vector<std::string> starts;
+    for (const auto& e : take())
+        if (e.size() > 6 && e.compare(e.size() - 6, 6, ":start") == 0) starts.push_back(e);
+    EXPECT_EQ(starts, (std::vector<std::string>{"a:start", "b:start", "c:start"}));
+    EXPECT_EQ(engine->waitingToStart(), 0u);
+
+    a->setActive(false);
+    a->setActive(true);
+    engine->frame();
+    EXPECT_TRUE(only(take(), "a:start").empty()) << "a component starts once";
+}
+
 TEST_F(ObjectModel, DisablingAComponentStopsItsHooksOnly) {
     auto* o = engine->createObject("o");
     auto* r = o->addComponent<HookRecorder>();

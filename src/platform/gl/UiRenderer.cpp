@@ -61,6 +61,7 @@ void main() {
 
 bool UiRenderer::init(std::string& error) {
     std::string fontError;
+    atlas_.setCache(DiskCache(DiskCache::defaultDirectory()));
     atlas_.bake(fontError);
     atlas_.upload();
     if (!shader_.build("ui", kVs, kFs, error)) return false;

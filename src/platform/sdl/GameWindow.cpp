@@ -95,6 +95,7 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
         return false;
     }
     if (!o.assetsDir.empty()) {
+        m.textures.setCache(DiskCache(DiskCache::defaultDirectory()));
         if (!m.textures.loadDirectory(o.assetsDir + "/textures", &err)) log().warn("textures: {}", err);
         if (!m.meshes.loadModels(o.assetsDir + "/models", &err)) log().warn("models: {}", err);
     }
