@@ -22,6 +22,7 @@ int runApp(int argc, char** argv) {
     std::string logLevel = "warn";
     std::string screenshot;
     int frames = 60;
+    std::string timings;
     std::string window = "1280x720";
     bool fullscreen = false;
 
@@ -41,6 +42,7 @@ int runApp(int argc, char** argv) {
     app.add_option("--assets", run.assetsDir, "Folder of the game's assets");
     app.add_option("--screenshot", screenshot, "Render --frames frames and write the last one as a PNG");
     app.add_option("--frames", frames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
+    app.add_option("--timings", timings, "Render --frames frames, write start-up and frame times to FILE (JSON)");
     app.add_option("--window", window, "Window size WxH");
     app.add_flag("--fullscreen", fullscreen, "Start in full screen");
 
@@ -67,8 +69,8 @@ int runApp(int argc, char** argv) {
     setupLog(logLevel, (dataDir / "dustline.log").string());
 
     if (headless) {
-        if (!screenshot.empty()) {
-            std::cerr << "dustline: --screenshot needs a window; run it without --headless (under xvfb-run -a on a server)\n";
+        if (!screenshot.empty() || !timings.empty()) {
+            std::cerr << "dustline: --screenshot and --timings need a window; run it without --headless (under xvfb-run -a on a server)\n";
             return 2;
         }
         return runHeadless(run);
@@ -77,6 +79,7 @@ int runApp(int argc, char** argv) {
     w.run = run;
     w.screenshot = screenshot;
     w.frames = frames;
+    w.timings = timings;
     w.fullscreen = fullscreen;
     if (std::sscanf(window.c_str(), "%dx%d", &w.width, &w.height) != 2 || w.width < 160 || w.height < 120) {
         std::cerr << "dustline: --window wants WIDTHxHEIGHT, for example 1280x720\n";

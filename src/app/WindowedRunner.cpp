@@ -33,6 +33,7 @@ int runWindowed(const WindowedRunOptions& opt) {
     wo.fullscreen = opt.fullscreen;
     wo.screenshot = opt.screenshot;
     wo.frames = opt.frames;
+    wo.timings = opt.timings;
     wo.assetsDir = opt.run.assetsDir.empty() ? defaultAssetsDir() : opt.run.assetsDir;
     wo.screenshotDir = dataDirectory(opt.run.profileDir).string();
     GameWindow window;

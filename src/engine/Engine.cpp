@@ -25,6 +25,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Clock> clock)
     scenes_ = std::make_unique<SceneManager>(*this);
     ui_ = std::make_unique<UiSystem>(*this);
     components_.reserve(4096);
+    hookUse_.reserve(4096);
     pendingComponents_.reserve(1024);
     startQueue_.reserve(1024);
     scratchStarts_.reserve(1024);
@@ -491,7 +492,11 @@ Component* Engine::findComponentByTypeName(std::string_view typeName) const {
 void Engine::mergePending() {
     if (componentsHaveHoles_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
+        hookUse_.resize(components_.size());
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            components_[i]->listIndex_ = i;
+            hookUse_[i] = Component::kAllHooks & ~components_[i]->unusedHooks_;
+        }
         componentsHaveHoles_ = false;
     }
     if (pendingComponents_.empty()) return;
@@ -499,8 +504,14 @@ void Engine::mergePending() {
         if (!c->isAlive()) continue;
         c->listIndex_ = components_.size();
         components_.push_back(c);
+        hookUse_.push_back(Component::kAllHooks & ~c->unusedHooks_);
     }
     pendingComponents_.clear();
+}
+
+void Engine::onHookUnused(Component* c) {
+    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c)
+        hookUse_[c->listIndex_] = Component::kAllHooks & ~c->unusedHooks_;
 }
 
 void Engine::runStarts() {
@@ -530,6 +541,7 @@ void Engine::runFixedStep() {
     runStarts();
     mergePending();
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        if (!(hookUse_[i] & Component::kHookFixedUpdate)) continue;
         Component* c = components_[i];
         if (c && c->started_ && c->enabled_ && !c->destroying_ && c->gameObject_->activeInHierarchy_) c->fixedUpdate();
     }
@@ -573,6 +585,7 @@ void Engine::frame() {
     runStarts();
     mergePending();
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        if (!(hookUse_[i] & Component::kHookUpdate)) continue;
         Component* c = components_[i];
         if (c && c->started_ && c->enabled_ && !c->destroying_ && c->gameObject_->activeInHierarchy_) c->update();
     }
@@ -581,6 +594,7 @@ void Engine::frame() {
     runRoutines();
     mergePending();
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        if (!(hookUse_[i] & Component::kHookLateUpdate)) continue;
         Component* c = components_[i];
         if (c && c->started_ && c->enabled_ && !c->destroying_ && c->gameObject_->activeInHierarchy_) c->lateUpdate();
     }
@@ -588,6 +602,7 @@ void Engine::frame() {
     if (renderFrame) renderFrame(*this);
     ui_->beginGui();
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        if (!(hookUse_[i] & Component::kHookGui)) continue;
         Component* c = components_[i];
         if (c && c->started_ && c->enabled_ && !c->destroying_ && c->gameObject_->activeInHierarchy_) c->onGUI();
     }

@@ -133,6 +133,7 @@ public:
 
     // Used by Component and GameObject.
     void onComponentAdded(Component* c);
+    void onHookUnused(Component* c);
     void onActiveChanged(GameObject* object, bool nowActive);
     void reindexName(GameObject* o, const std::string& oldName);
     void reindexTag(GameObject* o, const std::string& oldTag);
@@ -215,6 +216,9 @@ private:
     NameIndex byName_;
     NameIndex byTag_;
     std::vector<Component*> components_;
+    // Beside components_: the per-frame hooks each one still wants called,
+    // so a frame skips the many components that only react to events.
+    std::vector<std::uint8_t> hookUse_;
     std::vector<Component*> pendingComponents_;
     // Components that have not started, in the order they will. A pass over
     // it only runs once something may have become startable (a component

@@ -1,12 +1,17 @@
 #include "platform/sdl/GameWindow.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "engine/AudioBackend.h"
 #include "engine/Engine.h"
@@ -49,6 +54,8 @@ struct GameWindow::Impl {
     FrameTimes times;
     std::shared_ptr<SdlAudioDevice> audio;
     std::shared_ptr<RecordingAudio> silence; // when there is no device
+    std::vector<double> frameMs; // with --timings: each frame, swap included
+    Steady::time_point opened;
     bool screenshotWanted = false;
     bool quit = false;
     std::uint64_t framesDrawn = 0;
@@ -69,6 +76,7 @@ GameWindow::~GameWindow() {
 bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
     Impl& m = *impl_;
     m.options = o;
+    m.opened = Steady::now();
     dl::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
@@ -115,7 +123,7 @@ void GameWindow::attach(Engine& engine) {
     Impl& m = *impl_;
     // A screenshot run draws as fast as it can and keeps the fixed clock, so
     // its frames are the same as headless ones.
-    if (m.options.screenshot.empty()) engine.setClock(std::make_unique<RealClock>());
+    if (m.options.screenshot.empty() && m.options.timings.empty()) engine.setClock(std::make_unique<RealClock>());
     engine.setScreenSize(m.window.drawableWidth(), m.window.drawableHeight());
     engine.ui().setTextures(&m.textures);
     if (m.options.sound) {
@@ -212,11 +220,49 @@ void GameWindow::pushEvent(const SDL_Event& e) {
     SDL_PushEvent(&copy);
 }
 
+namespace {
+
+// Monotonic nanoseconds, comparable across processes: a benchmark that
+// starts the game reads the first frame's time against its own clock.
+long long monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000000000ll + t.tv_nsec;
+}
+
+} // namespace
+
 int GameWindow::run(Engine& engine) {
     Impl& m = *impl_;
     const bool shot = !m.options.screenshot.empty();
+    const bool timed = !m.options.timings.empty();
+    long long firstFrameNs = 0;
+    Steady::time_point firstFrameAt{};
     for (;;) {
+        auto t0 = Steady::now();
         bool going = step(engine);
+        if (timed) {
+            m.window.swap();
+            glFinish(); // the frame is only drawn once the rasteriser is done with it
+            m.frameMs.push_back(ms(t0, Steady::now()));
+            if (m.framesDrawn == 1) {
+                firstFrameNs = monotonicNs();
+                firstFrameAt = Steady::now();
+            }
+            if (m.framesDrawn < std::uint64_t(std::max(1, m.options.frames)) && going) continue;
+            rusage use{};
+            getrusage(RUSAGE_SELF, &use);
+            std::ofstream out(m.options.timings);
+            out << "{\"firstFrameNs\": " << firstFrameNs << ", \"openToFirstFrameMs\": " << ms(m.opened, firstFrameAt)
+                << ", \"maxRssKiB\": " << use.ru_maxrss << ", \"frameMs\": [";
+            for (std::size_t i = 0; i < m.frameMs.size(); ++i) out << (i ? ", " : "") << m.frameMs[i];
+            out << "]}\n";
+            if (!out) {
+                log().error("timings: cannot write {}", m.options.timings);
+                return 1;
+            }
+            return 0;
+        }
         if (shot && m.framesDrawn >= std::uint64_t(std::max(1, m.options.frames))) {
             // Read back before the swap: the back buffer holds this frame.
             std::string err;
