@@ -1,7 +1,7 @@
 # The two commands a new machine needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test bench build release clean
+.PHONY: deps run test bench build release clean scenes
 
 deps:
 	@./scripts/install-deps.sh
@@ -29,6 +29,10 @@ asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The race scene and the bike prefabs come from tools/scenegen (docs/scene-generator.md).
+scenes:
+	python3 tools/scenegen/generate.py
 
 clean:
 	rm -rf build

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animation.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/animation/Animation.h"
+#include "engine/core/GameObject.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/AudioLibrary.h"
-#include "engine/Mixer.h"
-#include "engine/SoundSynth.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SoundSynth.h"
 
 namespace dl {
 namespace {

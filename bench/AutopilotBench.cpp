@@ -11,11 +11,11 @@
 #include "app/Autopilot.h"
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/Rigidbody.h"
-#include "engine/SceneManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 
 namespace dl {
 namespace {

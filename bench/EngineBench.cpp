@@ -1,8 +1,8 @@
 // Engine frame cost: 1,000 active objects each carrying one updating component.
 #include <benchmark/benchmark.h>
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl {
 namespace {

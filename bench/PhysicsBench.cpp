@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/GameFactory.h"
-#include "engine/Collider.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Physics.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/Rigidbody.h"
-#include "engine/WheelCollider.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/runtime/Engine.h"
 
 namespace {
 

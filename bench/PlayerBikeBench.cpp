@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include "app/GameFactory.h"
-#include "engine/Engine.h"
-#include "engine/Rigidbody.h"
-#include "engine/SceneManager.h"
-#include "engine/SharedState.h"
+#include "engine/core/SharedState.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "player/RiderController.h"
 #include "player/heavyBikeTurns.h"
 #include "profile/RaceSharedState.h"

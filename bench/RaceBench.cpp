@@ -7,9 +7,9 @@
 
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 
 namespace dl {
 namespace {

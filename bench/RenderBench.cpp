@@ -11,15 +11,15 @@
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Random.h"
+#include "engine/core/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/runtime/Engine.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 

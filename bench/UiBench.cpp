@@ -2,16 +2,16 @@
 // into the renderer's UI list.
 #include <benchmark/benchmark.h>
 
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/Engine.h"
-#include "engine/HoldButton.h"
-#include "engine/Image.h"
-#include "engine/Panel.h"
-#include "engine/Slider.h"
-#include "engine/Text.h"
-#include "engine/UIRect.h"
-#include "engine/UiSystem.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/HoldButton.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UiSystem.h"
 
 namespace dl {
 namespace {

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   fonts-dejavu-core
   build-essential cmake pkg-config
+  python3
 )
 
 missing=()

@@ -6,7 +6,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/ProfileCommand.h"
 #include "app/WindowedRunner.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "platform/desktop/DataDirectory.h"
 
 namespace dl {

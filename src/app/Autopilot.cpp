@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Collider.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Preferences.h"
-#include "engine/SceneManager.h"
-#include "engine/UiSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Preferences.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UiSystem.h"
 #include "player/heavyBikeTurns.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace dl {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/MemoryPreferences.h"
+#include "engine/core/Log.h"
+#include "engine/core/MemoryPreferences.h"
+#include "engine/runtime/Engine.h"
 #include "platform/bullet/BulletWorld.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/desktop/DesktopLinks.h"

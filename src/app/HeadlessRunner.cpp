@@ -9,9 +9,9 @@
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
 #include "app/SimScript.h"
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Preferences.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 
 namespace dl {
 

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <iostream>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/SceneManager.h"
-#include "engine/SharedState.h"
+#include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/SharedState.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 
 namespace dl {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Address.h"
+#include "engine/runtime/Address.h"
 
 namespace dl {
 

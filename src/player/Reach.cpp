@@ -1,7 +1,7 @@
 #include "player/Reach.h"
 
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 
 namespace dl::reach {
 

@@ -26,8 +26,8 @@ bool call(Component* c, std::string_view op);
 } // namespace reach
 } // namespace dl
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 namespace dl::reach {
 

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "player/RiderKind.h"
 
 namespace dl {

@@ -1,8 +1,8 @@
 #pragma once
 // The fields and operations both rider classes register; each class adds the
 // names where it differs.
-#include "engine/Reflection.h"
-#include "engine/WheelCollider.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/WheelCollider.h"
 #include "player/RiderController.h"
 
 namespace dl {

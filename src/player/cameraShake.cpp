@@ -1,7 +1,7 @@
 #include "player/cameraShake.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl {
 

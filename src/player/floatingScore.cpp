@@ -1,9 +1,9 @@
 #include "player/floatingScore.h"
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Gui.h"
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Gui.h"
 
 namespace dl {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace dl {
 

@@ -1,8 +1,8 @@
 #include "player/global_var.h"
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
-#include "engine/Services.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/services/Services.h"
 #include "player/Reach.h"
 #include "player/heavyBikeTurns.h"
 

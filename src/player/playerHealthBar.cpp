@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
-#include "engine/Rigidbody.h"
-#include "engine/Slider.h"
-#include "engine/Text.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "player/Reach.h"
 #include "player/heavyBikeTurns.h"
 #include "profile/ProfileKeys.h"

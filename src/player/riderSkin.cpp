@@ -1,6 +1,6 @@
 #include "player/riderSkin.h"
 
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace dl {
 

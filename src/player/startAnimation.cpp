@@ -1,8 +1,8 @@
 #include "player/startAnimation.h"
 
-#include "engine/Animation.h"
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/animation/Animation.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
 #include "profile/RaceSharedState.h"
 
 namespace dl {

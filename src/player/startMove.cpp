@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
 #include "player/Reach.h"
 
 namespace dl {

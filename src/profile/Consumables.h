@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Preferences.h"
+#include "engine/core/Preferences.h"
 
 #include <array>
 #include <string>

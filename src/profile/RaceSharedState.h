@@ -6,9 +6,9 @@
 // Every field starts at its value at first use: false, 0, "" or an empty
 // handle, except bikeSelection.bikeCount = 1. Nothing resets on a scene load;
 // each owner calls its reset functions at the points named on them.
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SharedState.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SharedState.h"
 
 #include <string>
 

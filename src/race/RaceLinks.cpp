@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl {
 

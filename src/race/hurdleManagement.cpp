@@ -1,8 +1,8 @@
 #include "race/hurdleManagement.h"
 
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
 #include "profile/ProfileKeys.h"
 #include "race/LevelCatalogue.h"
 #include "race/RaceLinks.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
 #include "race/RaceLinks.h"
 
 namespace dl {

@@ -1,9 +1,9 @@
 #include "race/ringLocation.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
+#include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
 #include "profile/ProfileKeys.h"
 
 namespace dl {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/Physics.h"
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Physics.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl {
 

@@ -8,9 +8,9 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/SimScript.h"
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "support/TestEngine.h"
 
 namespace dl {

@@ -1,6 +1,6 @@
 // The contract every Preferences store keeps, run against the in-memory store
 // and the SQLite store alike.
-#include "engine/MemoryPreferences.h"
+#include "engine/core/MemoryPreferences.h"
 #include "platform/TempProfileDir.h"
 #include "platform/sqlite/SqlitePreferences.h"
 

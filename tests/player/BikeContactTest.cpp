@@ -1,8 +1,8 @@
 // Every kind of obstacle contact on the player's bike, with and without the shield.
 #include <gtest/gtest.h>
 
-#include "engine/Collider.h"
-#include "engine/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/runtime/Engine.h"
 #include "player/BikeRig.h"
 #include "player/cameraShake.h"
 

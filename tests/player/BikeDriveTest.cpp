@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
-#include "engine/Rigidbody.h"
-#include "engine/WheelCollider.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/runtime/Engine.h"
 #include "player/BikeRig.h"
 #include "player/cameraShake.h"
 

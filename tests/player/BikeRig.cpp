@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/GameFactory.h"
-#include "engine/SceneManager.h"
-#include "engine/SharedState.h"
+#include "engine/core/SharedState.h"
+#include "engine/scene/SceneManager.h"
 #include "profile/ProfileKeys.h"
 
 namespace dl::test {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Collider.h"
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
+#include "engine/core/Component.h"
+#include "engine/core/Preferences.h"
+#include "engine/physics/Collider.h"
+#include "engine/runtime/Engine.h"
 #include "player/RiderController.h"
 #include "player/heavyBikeTurns.h"
 #include "profile/RaceSharedState.h"

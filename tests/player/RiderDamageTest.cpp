@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "engine/Animation.h"
-#include "engine/Engine.h"
-#include "engine/Rigidbody.h"
+#include "engine/animation/Animation.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Engine.h"
 #include "player/BikeRig.h"
 
 namespace dl::test {

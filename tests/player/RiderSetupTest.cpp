@@ -1,10 +1,10 @@
 // The bike prefab, the rider's clips, the outfit and paint, and the sound switch.
 #include <gtest/gtest.h>
 
-#include "engine/Animation.h"
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
+#include "engine/animation/Animation.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Engine.h"
 #include "platform/headless/RecordingAudio.h"
 #include "player/BikeRig.h"
 #include "player/floatingScore.h"

@@ -1,9 +1,9 @@
 // Punches and kicks: the touch corners, the landing windows and one hit per strike.
 #include <gtest/gtest.h>
 
-#include "engine/Collider.h"
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Collider.h"
+#include "engine/runtime/Engine.h"
 #include "player/BikeRig.h"
 
 namespace dl::test {

@@ -2,9 +2,9 @@
 // from an alongside flanking rider, and the sensitivity setting.
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
-#include "engine/Slider.h"
+#include "engine/core/Preferences.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Slider.h"
 #include "player/tiltControl.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"

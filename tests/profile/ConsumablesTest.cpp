@@ -1,7 +1,7 @@
-#include "profile/Consumables.h"
-#include "engine/MemoryPreferences.h"
+#include "engine/core/MemoryPreferences.h"
 #include "platform/TempProfileDir.h"
 #include "platform/sqlite/SqlitePreferences.h"
+#include "profile/Consumables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "engine/core/MemoryPreferences.h"
 #include "profile/ProfileKeys.h"
-#include "engine/MemoryPreferences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "profile/RaceSharedState.h"
 #include "app/GameFactory.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
-#include "engine/SharedState.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/SharedState.h"
+#include "engine/runtime/Engine.h"
+#include "profile/RaceSharedState.h"
 
 #include <gtest/gtest.h>
 

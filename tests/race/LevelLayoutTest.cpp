@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "engine/Preferences.h"
+#include "engine/core/Preferences.h"
 #include "race/LevelCatalogue.h"
 #include "race/RaceFixture.h"
 #include "race/hurdleManagement.h"

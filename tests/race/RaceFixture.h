@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl {
 class endlessmodeGraphics;

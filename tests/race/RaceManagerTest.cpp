@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "app/GameFactory.h"
-#include "engine/AudioBackend.h"
-#include "engine/Input.h"
-#include "engine/Preferences.h"
-#include "engine/Reflection.h"
-#include "engine/SceneManager.h"
-#include "engine/Services.h"
-#include "engine/SharedState.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/SharedState.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Text.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceFixture.h"
 #include "race/desertTrack.h"
 #include "race/endlessmodeGraphics.h"
-#include "engine/Text.h"
 #include "support/TestEngine.h"
 
 namespace dl {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/Button.h"
-#include "engine/Preferences.h"
-#include "engine/SceneManager.h"
-#include "engine/SharedState.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/SharedState.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceFixture.h"

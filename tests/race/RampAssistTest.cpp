@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "race/RaceFixture.h"
 #include "race/position_ramp.h"
 #include "race/rampManagment.h"

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 #include "race/RaceFixture.h"
 #include "race/hurdleManagement.h"
 #include "race/rampManagment.h"

@@ -4,9 +4,9 @@
 #include "app/Autopilot.h"
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Preferences.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "player/playerHealthBar.h"
 #include "profile/ProfileKeys.h"
 

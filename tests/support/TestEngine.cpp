@@ -4,7 +4,7 @@
 #include <random>
 
 #include "app/GameFactory.h"
-#include "engine/MemoryPreferences.h"
+#include "engine/core/MemoryPreferences.h"
 
 namespace dl::test {
 

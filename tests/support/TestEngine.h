@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl::test {
 

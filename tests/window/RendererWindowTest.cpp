@@ -6,13 +6,13 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/runtime/Engine.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
 #include "platform/sdl/SdlWindow.h"

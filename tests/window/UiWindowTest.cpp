@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 
 #include "app/GameFactory.h"
-#include "engine/Engine.h"
-#include "engine/Reflection.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
 #include "platform/sdl/DevOverlay.h"

@@ -2,8 +2,8 @@
 // crash, and where the follower puts the camera.
 #include <gtest/gtest.h>
 
-#include "engine/Collider.h"
-#include "engine/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/runtime/Engine.h"
 #include "profile/RaceSharedState.h"
 #include "support/TestEngine.h"
 #include "world/PhycamViews.h"

@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Billboard.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/LensFlare.h"
-#include "engine/Light.h"
-#include "engine/LineRenderer.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Physics.h"
-#include "engine/Reflection.h"
-#include "engine/RenderSettings.h"
-#include "engine/ScreenEffects.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Billboard.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LensFlare.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenEffects.h"
 #include "engine/render/TextureLibrary.h"
 
 namespace dl {
@@ -44,7 +44,7 @@ void FrameBuilder::setLibraries(MeshLibrary* meshes, const TextureLibrary* textu
     if (meshes_) meshes_->setTextures(textures);
 }
 
-void FrameBuilder::build(Engine& engine, RenderFrame& frame) {
+void FrameBuilder::build(World& world, RenderFrame& frame) {
     ++frame_;
     haveLight_ = haveSettings_ = false;
     newestStatic_ = 0;
@@ -57,14 +57,14 @@ void FrameBuilder::build(Engine& engine, RenderFrame& frame) {
     groundHeight_ = last && last->isActiveAndEnabled() ? last->groundHeight : 0.0f;
     settings_.reset();
     stack_.clear();
-    const auto& roots = engine.roots();
+    const auto& roots = world.roots();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         stack_.push_back(*it);
     while (!stack_.empty()) {
         GameObject* o = stack_.back();
         stack_.pop_back();
         if (!o || !o->activeInHierarchy() || o->isDestroying()) continue;
-        visit(engine, o, frame);
+        visit(world, o, frame);
         const auto& kids = o->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             stack_.push_back(*it);
@@ -85,7 +85,7 @@ void FrameBuilder::build(Engine& engine, RenderFrame& frame) {
     }
 }
 
-void FrameBuilder::visit(Engine& engine, GameObject* o, RenderFrame& frame) {
+void FrameBuilder::visit(World& world, GameObject* o, RenderFrame& frame) {
     for (const auto& up : o->components()) {
         Component* c = up.get();
         if (!c || !c->enabled()) continue;
@@ -121,10 +121,10 @@ void FrameBuilder::visit(Engine& engine, GameObject* o, RenderFrame& frame) {
                 float ground = groundHeight_;
                 if (mr->isStatic && mr->groundCached) {
                     ground = mr->groundCache;
-                } else if (engine.physics()) {
+                } else if (world.physics()) {
                     RaycastHit hit;
                     std::uint32_t mask = ~(1u << (o->layer() & 31)); // not the caster's own colliders
-                    if (physics::raycast(engine, p + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 30.0f, hit, mask))
+                    if (physics::raycast(world, p + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 30.0f, hit, mask))
                         ground = hit.point.y;
                     mr->groundCache = ground;
                     mr->groundCached = mr->isStatic;

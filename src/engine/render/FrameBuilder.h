@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace dl {
 
-class Engine;
+class World;
 class GameObject;
 class MeshLibrary;
 class Renderer;
@@ -31,12 +31,12 @@ class FrameBuilder {
     int rebatchFrames = 30;
 
     // Appends the scene's part of the frame; call after frame.clear().
-    void build(Engine& engine, RenderFrame& frame);
+    void build(World& world, RenderFrame& frame);
 
     std::uint64_t staticRebuilds() const { return rebuilds_; }
 
   private:
-    void visit(Engine& engine, GameObject* object, RenderFrame& frame);
+    void visit(World& world, GameObject* object, RenderFrame& frame);
 
     MeshLibrary* meshes_ = nullptr;
     const TextureLibrary* textures_ = nullptr;

@@ -1,14 +1,14 @@
 #include "engine/render/ModelInstancer.h"
 
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
+#include "engine/core/World.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace dl {
 
 namespace {
-void addPart(Engine& engine, const ModelPart& part, GameObject* parent) {
-    GameObject* o = engine.createObject(part.name, parent);
+void addPart(World& world, const ModelPart& part, GameObject* parent) {
+    GameObject* o = world.createObject(part.name, parent);
     Transform& t = o->transform();
     t.setLocalPosition(part.position);
     t.setLocalEulerAngles(part.rotation);
@@ -21,21 +21,21 @@ void addPart(Engine& engine, const ModelPart& part, GameObject* parent) {
         mr->unlit = part.unlit;
     }
     for (const ModelPart& c : part.children)
-        addPart(engine, c, o);
+        addPart(world, c, o);
 }
 } // namespace
 
-GameObject* instantiateModel(Engine& engine, const ModelDef& model, GameObject* parent) {
-    GameObject* root = engine.createObject(model.name, parent);
+GameObject* instantiateModel(World& world, const ModelDef& model, GameObject* parent) {
+    GameObject* root = world.createObject(model.name, parent);
     for (const ModelPart& p : model.parts)
-        addPart(engine, p, root);
+        addPart(world, p, root);
     return root;
 }
 
-GameObject* instantiateModel(Engine& engine, const MeshLibrary& meshes, std::string_view model,
+GameObject* instantiateModel(World& world, const MeshLibrary& meshes, std::string_view model,
                              GameObject* parent) {
     const ModelDef* def = meshes.model(model);
-    return def ? instantiateModel(engine, *def, parent) : nullptr;
+    return def ? instantiateModel(world, *def, parent) : nullptr;
 }
 
 } // namespace dl

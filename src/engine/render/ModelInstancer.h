@@ -3,7 +3,7 @@
 
 namespace dl {
 
-class Engine;
+class World;
 class GameObject;
 class MeshLibrary;
 struct ModelDef;
@@ -12,8 +12,8 @@ struct ModelDef;
 // with its pose and a MeshRenderer for its primitive, colour and texture, so
 // game code can find "bike_body" and change its texture. Returns the root
 // (named like the model), or null for an unknown model.
-GameObject* instantiateModel(Engine& engine, const ModelDef& model, GameObject* parent = nullptr);
-GameObject* instantiateModel(Engine& engine, const MeshLibrary& meshes, std::string_view model,
+GameObject* instantiateModel(World& world, const ModelDef& model, GameObject* parent = nullptr);
+GameObject* instantiateModel(World& world, const MeshLibrary& meshes, std::string_view model,
                              GameObject* parent = nullptr);
 
 } // namespace dl

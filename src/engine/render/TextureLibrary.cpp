@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/render/AssetJson.h"
 
 namespace dl {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/DiskCache.h"
+#include "engine/core/DiskCache.h"
 
 namespace dl {
 

@@ -5,7 +5,7 @@
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace dl {
 

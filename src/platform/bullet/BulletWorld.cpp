@@ -8,14 +8,14 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/Collider.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Physics.h"
-#include "engine/Rigidbody.h"
-#include "engine/SceneManager.h"
-#include "engine/WheelCollider.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "platform/bullet/BroadphaseFilter.h"
 #include "platform/bullet/BulletMath.h"
 #include "platform/bullet/ContactTracker.h"

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/Math.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/Ref.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "platform/bullet/LayerMatrix.h"
 
 class btDefaultCollisionConfiguration;

@@ -4,9 +4,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/Collider.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "platform/bullet/BulletMath.h"
 #include "platform/bullet/BulletWorld.h"
 #include "platform/bullet/FilteredDispatcher.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace dl {
 

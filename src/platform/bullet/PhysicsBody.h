@@ -6,9 +6,9 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Rigidbody.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace dl {
 

@@ -5,11 +5,11 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
-#include "engine/Collider.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Rigidbody.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace dl {
 

@@ -8,7 +8,7 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 #include "platform/bullet/BulletMath.h"
 
 namespace dl {

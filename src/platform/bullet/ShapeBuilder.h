@@ -3,7 +3,7 @@
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace dl {
 

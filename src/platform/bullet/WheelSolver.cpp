@@ -5,9 +5,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/GameObject.h"
-#include "engine/Rigidbody.h"
-#include "engine/WheelCollider.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "platform/bullet/BulletMath.h"
 #include "platform/bullet/BulletWorld.h"
 #include "platform/bullet/PhysicsBody.h"

@@ -3,7 +3,7 @@
 
 #include <LinearMath/btVector3.h>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 class btRigidBody;
 

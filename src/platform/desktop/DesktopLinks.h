@@ -4,7 +4,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "engine/Services.h"
+#include "engine/services/Services.h"
 
 namespace dl {
 

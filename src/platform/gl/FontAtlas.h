@@ -7,7 +7,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/DiskCache.h"
+#include "engine/core/DiskCache.h"
 #include "engine/render/RenderFrame.h"
 
 namespace dl {

@@ -1,6 +1,6 @@
 #pragma once
 // Per-camera values shared by the scene passes.
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace dl {
 

@@ -4,7 +4,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace dl {
 

@@ -3,7 +3,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "platform/gl/GlShader.h"
 
 namespace dl {

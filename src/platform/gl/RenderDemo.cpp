@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextureLibrary.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Mixer.h"
+#include "engine/audio/Mixer.h"
 
 namespace dl {
 

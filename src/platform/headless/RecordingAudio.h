@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/AudioBackend.h"
+#include "engine/audio/AudioBackend.h"
 
 namespace dl {
 

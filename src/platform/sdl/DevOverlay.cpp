@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl.h"

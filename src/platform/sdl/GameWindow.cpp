@@ -13,15 +13,15 @@
 
 #include <sys/resource.h>
 
-#include "engine/AudioBackend.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/UiSystem.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Log.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/runtime/Engine.h"
+#include "engine/services/Services.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
 #include "platform/headless/RecordingAudio.h"

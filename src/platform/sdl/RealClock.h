@@ -2,7 +2,7 @@
 #include <chrono>
 #include <functional>
 
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 
 namespace dl {
 

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/AudioBackend.h"
-#include "engine/Mixer.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/Mixer.h"
 
 namespace dl {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
 
 namespace dl {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/Services.h"
+#include "engine/services/Services.h"
 
 namespace dl {
 

@@ -4,24 +4,24 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Billboard.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/LensFlare.h"
-#include "engine/Light.h"
-#include "engine/LineRenderer.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Reflection.h"
-#include "engine/RenderSettings.h"
-#include "engine/SceneLoader.h"
-#include "engine/ScreenEffects.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/Billboard.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FrameBuilder.h"
+#include "engine/render/LensFlare.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelInstancer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenEffects.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace dl {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/SceneManager.h"
+#include "engine/scene/SceneManager.h"
 #include "platform/bullet/PhysicsFixture.h"
 #include "support/TestEngine.h"
 

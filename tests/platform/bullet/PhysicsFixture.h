@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Collider.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Physics.h"
-#include "engine/Rigidbody.h"
-#include "engine/WheelCollider.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl::test {
 

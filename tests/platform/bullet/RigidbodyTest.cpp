@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "platform/bullet/PhysicsFixture.h"
 
 namespace dl {

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "platform/sdl/SdlInput.h"
 
 namespace dl {

@@ -1,0 +1,33 @@
+#include "engine/render/Camera.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+
+namespace dl {
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world, int w, int h) const {
+    const Transform& t = gameObject()->transform();
+    Vec3 v = glm::inverse(t.rotation()) * (world - t.position()); // camera space, +z ahead
+    float vw = viewport.z * float(w), vh = viewport.w * float(h);
+    float f = 1.0f / std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    float aspect = vh > 0.0f ? vw / vh : 1.0f;
+    float z = std::fabs(v.z) > 1e-6f ? v.z : 1e-6f;
+    float ndcX = v.x * f / aspect / z, ndcY = v.y * f / z;
+    return Vec3(viewport.x * float(w) + (ndcX * 0.5f + 0.5f) * vw,
+                viewport.y * float(h) + (ndcY * 0.5f + 0.5f) * vh, v.z);
+}
+
+DL_COMPONENT(Camera) {
+    b.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("depth", &Camera::depth)
+        .field("clearFlags", &Camera::clearFlags)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("viewport", &Camera::viewport)
+        .field("cullingMask", &Camera::cullingMask);
+}
+
+} // namespace dl

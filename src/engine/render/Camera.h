@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace dl {
+
+// A view of the scene. Cameras draw in depth order (lowest first) into their
+// viewport, a rectangle of the screen in fractions with the origin at the
+// bottom-left corner.
+class Camera : public Component {
+  public:
+    float fieldOfView = 60.0f; // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    float depth = 0.0f;
+    std::string clearFlags = "color"; // "color" | "depth" | "nothing"
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f}; // x, y, width, height
+    int cullingMask = -1;                  // bit per layer
+
+    // Pixels from the bottom-left corner of a screen of that size, and the
+    // distance in front of the camera as z (negative: behind it).
+    Vec3 worldToScreenPoint(const Vec3& world, int screenWidth, int screenHeight) const;
+};
+
+} // namespace dl

@@ -1,0 +1,16 @@
+#include "engine/render/RenderSettings.h"
+
+#include "engine/core/Reflection.h"
+
+namespace dl {
+
+DL_COMPONENT(RenderSettings) {
+    b.field("ambientColor", &RenderSettings::ambientColor)
+        .field("fog", &RenderSettings::fog)
+        .field("fogColor", &RenderSettings::fogColor)
+        .field("fogStart", &RenderSettings::fogStart)
+        .field("fogEnd", &RenderSettings::fogEnd)
+        .field("groundHeight", &RenderSettings::groundHeight);
+}
+
+} // namespace dl

@@ -1,0 +1,141 @@
+#include "engine/runtime/Engine.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <filesystem>
+
+#include "engine/audio/AudioLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/SharedState.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
+#include "engine/ui/UiSystem.h"
+
+namespace dl {
+
+Engine::Engine(EngineConfig config, std::unique_ptr<Clock> clock) : World(*this, std::move(config), std::move(clock)) {
+    owned_.shared = std::make_unique<SharedState>();
+    owned_.services = std::make_unique<Services>();
+    input_ = &owned_.input;
+    shared_ = owned_.shared.get();
+    services_ = owned_.services.get();
+    owned_.scenes = std::make_unique<SceneManager>(*this);
+    scenes_ = owned_.scenes.get();
+    owned_.ui = std::make_unique<UiSystem>(*this);
+    ui_ = owned_.ui.get();
+}
+
+Engine::~Engine() {
+    tearDown();
+    physics_ = nullptr;
+    owned_.physics.reset();
+}
+
+Engine::Owned::~Owned() = default;
+
+void Engine::setPreferences(std::shared_ptr<Preferences> p) {
+    prefs_ = p.get();
+    owned_.prefs = std::move(p);
+}
+
+void Engine::setPhysics(std::unique_ptr<PhysicsWorld> p) {
+    physics_ = p.get();
+    owned_.physics = std::move(p);
+}
+
+AudioLibrary* Engine::audioClips() {
+    if (!owned_.audioClips) {
+        // A device that plays nothing needs only the recipes; one that plays
+        // gets its samples from worker threads while the game goes on loading.
+        const bool audible = audio_ && audio_->needsSamples();
+        const auto mode = audible ? AudioLibrary::Samples::Background : AudioLibrary::Samples::Never;
+        // Sounds are immutable assets: every game of the process shares one
+        // loading of a folder (tests build many games).
+        static std::mutex cacheLock;
+        static std::map<std::pair<std::string, int>, std::shared_ptr<AudioLibrary>> cache;
+        std::lock_guard<std::mutex> hold(cacheLock);
+        std::string dir = (std::filesystem::path(config_.assetsDir) / "sounds").string();
+        auto& shared = cache[{dir, int(mode)}];
+        if (!shared) {
+            shared = std::make_shared<AudioLibrary>();
+            auto report = shared->loadDirectory(dir, mode, DiskCache(audible ? DiskCache::defaultDirectory() : ""));
+            for (const auto& e : report.errors) log().error("sounds: {}", e);
+        }
+        owned_.audioClips = shared;
+    }
+    return owned_.audioClips.get();
+}
+
+void Engine::runFixedStep() {
+    float fdt = time_.fixedDeltaTime;
+    float savedDelta = time_.deltaTime;
+    time_.inFixedStep = true;
+    time_.deltaTime = fdt;
+    time_.fixedTime += fdt;
+    runStarts();
+    mergePending();
+    forEachLive(Component::kHookFixedUpdate, [](Component* c) { c->fixedUpdate(); });
+    mergePending();
+    if (physics_) {
+        physics_->step(fdt);
+        physics_->dispatchContacts();
+    }
+    mergePending();
+    time_.deltaTime = savedDelta;
+    time_.inFixedStep = false;
+}
+
+void Engine::frame() {
+    inFrame_ = true;
+    double real = clock_->beginFrame();
+    time_.realtimeSinceStartup = clock_->now();
+    // Sums in double so that 60 frames of a 60 Hz clock are exactly one second.
+    double unscaled = std::min<double>(real, time_.maximumDeltaTime);
+    double scaled = std::min<double>(unscaled * double(time_.timeScale), time_.maximumDeltaTime);
+    time_.unscaledDeltaTime = float(unscaled);
+    time_.deltaTime = float(scaled);
+    time_.unscaledTime += unscaled;
+    time_.time += scaled;
+
+    input_->beginFrame();
+    if (beforeFrame) beforeFrame(*this);
+    input_->updateActions();
+    ui_->processInput();
+
+    if (time_.timeScale > 0.0f && time_.fixedDeltaTime > 0.0f) {
+        accumulator_ += scaled;
+        int guard = int(time_.maximumDeltaTime / time_.fixedDeltaTime) + 2;
+        while (accumulator_ + 1e-7 >= time_.fixedDeltaTime && guard-- > 0) {
+            runFixedStep();
+            accumulator_ -= time_.fixedDeltaTime;
+            if (accumulator_ < 0.0) accumulator_ = 0.0;
+        }
+    }
+
+    runStarts();
+    mergePending();
+    forEachLive(Component::kHookUpdate, [](Component* c) { c->update(); });
+    mergePending();
+    runInvokes();
+    runRoutines();
+    mergePending();
+    forEachLive(Component::kHookLateUpdate, [](Component* c) { c->lateUpdate(); });
+    mergePending();
+    if (renderFrame) renderFrame(*this);
+    ui_->beginGui();
+    forEachLive(Component::kHookGui, [](Component* c) { c->onGUI(); });
+    if (afterFrame) afterFrame(*this);
+
+    runDelayedDestroys();
+    processDestroyQueue();
+    mergePending();
+    inFrame_ = false;
+    scenes_->endOfFrame();
+    ++time_.frameCount;
+}
+
+} // namespace dl

@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+namespace dl {
+
+// One running game: its objects, clock, scheduler and services. Several may
+// live side by side in one process (tests do this); nothing here is global.
+// It owns the subsystems and runs the frame; the objects and the scheduler
+// are the World's, so that engine code below this class can reach them.
+class Engine : public World {
+public:
+    Engine(EngineConfig config, std::unique_ptr<Clock> clock);
+    ~Engine() override;
+
+    void setPreferences(std::shared_ptr<Preferences> p);
+    // The sound library follows the device: a silent one needs no samples.
+    void setAudio(std::shared_ptr<AudioBackend> a) {
+        audio_ = a.get();
+        owned_.audio = std::move(a);
+        owned_.audioClips.reset();
+    }
+    AudioLibrary* audioClips() override;
+    void setPhysics(std::unique_ptr<PhysicsWorld> p);
+
+    // Runs one frame: fixed steps, update, timed calls and routines,
+    // late update, rendering and GUI, then deferred destruction.
+    void frame();
+
+    // Hooks the platform fills: input at the start of a frame, drawing at its end.
+    // afterFrame belongs to the game factory (it keeps the audio device's time).
+    std::function<void(Engine&)> beforeFrame;
+    std::function<void(Engine&)> renderFrame;
+    std::function<void(Engine&)> afterFrame;
+
+private:
+    void runFixedStep();
+
+    // In the order they are freed in reverse.
+    struct Owned {
+        Input input;
+        std::unique_ptr<SharedState> shared;
+        std::unique_ptr<SceneManager> scenes;
+        std::shared_ptr<Preferences> prefs;
+        // Before audio, so it is freed after: voices point into its clips.
+        std::shared_ptr<AudioLibrary> audioClips;
+        std::shared_ptr<AudioBackend> audio;
+        std::unique_ptr<PhysicsWorld> physics;
+        std::unique_ptr<Services> services;
+        std::unique_ptr<UiSystem> ui;
+        ~Owned();
+    } owned_;
+    double accumulator_ = 0.0;
+};
+
+} // namespace dl

@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Reflection.h"
+
+namespace dl {
+
+class World;
+class GameObject;
+
+// Builds scene and prefab files into detached objects, checking everything
+// before anything joins the world. See docs/scene-format.md.
+class SceneLoader {
+public:
+    SceneLoader(World& world, std::string assetsDir);
+
+    struct Result {
+        std::vector<std::unique_ptr<GameObject>> objects; // detached, all of them
+        std::vector<GameObject*> roots;
+        std::string error; // empty on success
+        Json settings;     // the scene's "settings" block, if any
+    };
+
+    // Parses and builds a scene from its file, or from JSON text already read.
+    Result buildSceneFile(const std::string& path);
+    Result buildScene(const Json& doc, const std::string& fileLabel);
+    // One instance of assets/prefabs/NAME.json.
+    Result buildPrefab(const std::string& prefabName);
+
+private:
+    struct DeferredField {
+        Component* component;
+        const FieldInfo* field;
+        const Json* value;
+        std::string where; // object path and field for messages
+    };
+    struct Context;
+    bool buildObject(Context& ctx, const Json& desc, GameObject* parent, std::string_view pathSoFar, int depth);
+    bool applyComponent(Context& ctx, GameObject* o, const Json& cdesc, const std::string& objPath);
+    bool applyOverride(Context& ctx, GameObject* instance, const std::string& address, const Json& value,
+                       const std::string& objPath);
+    bool resolveDeferred(Context& ctx);
+
+    World& world_;
+    std::string assetsDir_;
+};
+
+} // namespace dl

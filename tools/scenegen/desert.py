@@ -1,0 +1,67 @@
+"""The race scene "desert" (docs/race-scene.md): every level's content at once."""
+import hud
+import levels
+import road
+import tracks
+from nodes import comp, inst
+
+SKY = [0.56, 0.7, 0.86, 1]
+START = [2.2, 0, -900]
+
+SETTINGS = {
+    "physics": {
+        "gravity": [0, -9.81, 0],
+        # hurdles among themselves, hurdles and barrels, ramps and hurdles
+        "ignoreLayerPairs": [[13, 13], [13, 14], [11, 13]],
+    }
+}
+
+
+def race_camera():
+    return inst("raceCamera", position=[2.2, 1.0, -903.2], rotation=[14, 0, 0],
+                overrides={":Camera.backgroundColor": SKY})
+
+
+def player():
+    return inst(
+        "playerBike",
+        comp("desertTrack", levelClearMode="graphics", levelClearObject="finishLine"),
+        comp("revivePlayer", MainCamera="Main Camera", imageRefill="revivalOffer/ring", bundlePanel="revivalOffer",
+             gameOverMode="graphics", cameraview="./cameraPoint"),
+        comp("tiltControl", parentPlayer=".", sal="HUD/steering/tiltSlider", tallguy="./tallguyPlayer",
+             fatguy="./playerFatguy"),
+        comp("global_var"),
+        position=START,
+        children=[inst("flyByCamera", overrides={"AnimationCamera:Camera.backgroundColor": SKY})],
+        overrides={
+            ":heavyBikeTurns.mainCamera": "Main Camera",
+            "tallguyPlayer:heavyBikeTurnControls.mainCamera": "Main Camera",
+            "playerFatguy:turnLevelcontrols.mainCamera": "Main Camera",
+            "tallguyPlayer:heavyBikeTurnControls.timefinish": "finishLine",
+            "playerFatguy:turnLevelcontrols.timefinish": "finishLine",
+        },
+    )
+
+
+def scene():
+    return {
+        "name": "desert",
+        "settings": SETTINGS,
+        "objects": [
+            hud.graphics(),
+            levels.level_layout(tracks.track_names()),
+            levels.ramp_layout(),
+            road.road(),
+            tracks.tracks(),
+            levels.hurdles(),
+            levels.pickup_anchors(),
+            levels.ramps(),
+            road.finish_line(),
+            levels.level_rings(),
+            levels.level_ring(),
+            race_camera(),
+            player(),
+            inst("raceHud"),
+            inst("revivalOffer"),
+        ],
+    }
