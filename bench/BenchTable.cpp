@@ -244,6 +244,7 @@ FrameCost raceFrameCost(int level) {
         watch.observe();
         if (!(cost.result = watch.result()).empty()) break;
     }
+    if (std::getenv("DUSTLINE_BENCH_DEBUG")) std::fprintf(stderr, "level %d: %llu frames, %.1f s, wall %.3f s, physics %.3f s, %s\n", level, (unsigned long long)frames, engine->time().unscaledTime, wall, timed->seconds, cost.result.c_str());
     cost.gameMs = 1000.0 * wall / double(frames);
     cost.physicsMs = 1000.0 * timed->seconds / double(frames);
     return cost;
