@@ -303,7 +303,7 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
 }
 
 GLuint FontAtlas::upload() {
-    if (pixels_.empty()) return 0;
+    if (pixels_.empty()) return texture_;
     if (!texture_) glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

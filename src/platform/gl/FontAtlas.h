@@ -48,6 +48,8 @@ class FontAtlas {
     // Creates (or refreshes) the GL texture; needs a current context.
     GLuint upload();
     GLuint texture() const { return texture_; }
+    // Drops the CPU copy of the pixels once the texture holds them.
+    void releasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
     bool hasFont(bool bold) const { return fonts_[bold ? 1 : 0].loaded; }
 
     const UvRect& white() const { return white_; }

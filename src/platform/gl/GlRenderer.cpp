@@ -102,6 +102,7 @@ GlRenderer::GlRenderer() {
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init(std::string& error) {
+    GlShader::keepBinaries(DiskCache(DiskCache::defaultDirectory()));
     // Two variants: a branch around the texture fetch costs a software
     // rasteriser as much as the fetch itself.
     for (int t = 0; t < 2; ++t) {
