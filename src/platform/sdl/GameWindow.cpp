@@ -141,7 +141,9 @@ void GameWindow::attach(Engine& engine) {
         engine.setAudio(m.silence);
     }
     // Sounds synthesise on worker threads while the first scene loads.
-    engine.audioClips();
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::path(engine.config().assetsDir) / "sounds", ec))
+        engine.audioClips();
     engine.services().links = std::make_shared<WindowLinks>(m.window, engine.services().links);
     auto previous = engine.beforeFrame;
     engine.beforeFrame = [this, previous](Engine& e) {
