@@ -55,6 +55,7 @@ struct GameWindow::Impl {
     std::shared_ptr<SdlAudioDevice> audio;
     std::shared_ptr<RecordingAudio> silence; // when there is no device
     std::vector<double> frameMs; // with --timings: each frame, swap included
+    int reusedSceneFrames = 0;
     Steady::time_point opened;
     bool screenshotWanted = false;
     bool quit = false;
@@ -247,6 +248,7 @@ int GameWindow::run(Engine& engine) {
             m.window.swap();
             glFinish(); // the frame is only drawn once the rasteriser is done with it
             m.frameMs.push_back(ms(t0, Steady::now()));
+            m.reusedSceneFrames += m.renderer.lastFrameReusedScene() ? 1 : 0;
             if (m.framesDrawn == 1) {
                 firstFrameNs = monotonicNs();
                 firstFrameAt = Steady::now();
@@ -256,7 +258,8 @@ int GameWindow::run(Engine& engine) {
             getrusage(RUSAGE_SELF, &use);
             std::ofstream out(m.options.timings);
             out << "{\"firstFrameNs\": " << firstFrameNs << ", \"openToFirstFrameMs\": " << ms(m.opened, firstFrameAt)
-                << ", \"maxRssKiB\": " << use.ru_maxrss << ", \"frameMs\": [";
+                << ", \"maxRssKiB\": " << use.ru_maxrss << ", \"reusedSceneFrames\": " << m.reusedSceneFrames
+                << ", \"frameMs\": [";
             for (std::size_t i = 0; i < m.frameMs.size(); ++i) out << (i ? ", " : "") << m.frameMs[i];
             out << "]}\n";
             if (!out) {
