@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <vector>
 
 #include <sys/resource.h>
@@ -78,6 +79,17 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
     Impl& m = *impl_;
     m.options = o;
     m.opened = Steady::now();
+    // Textures and models need no GL: they load while the window, the context
+    // and the programs come up. (The future waits for them on every return.)
+    std::future<std::string> assets;
+    if (!o.assetsDir.empty())
+        assets = std::async(std::launch::async, [&m, dir = o.assetsDir] {
+            std::string err, problems;
+            m.textures.setCache(DiskCache(DiskCache::defaultDirectory()));
+            if (!m.textures.loadDirectory(dir + "/textures", &err)) problems += "textures: " + err + "\n";
+            if (!m.meshes.loadModels(dir + "/models", &err)) problems += "models: " + err + "\n";
+            return problems;
+        });
     dl::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
@@ -103,10 +115,10 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
         m.window.close();
         return false;
     }
-    if (!o.assetsDir.empty()) {
-        m.textures.setCache(DiskCache(DiskCache::defaultDirectory()));
-        if (!m.textures.loadDirectory(o.assetsDir + "/textures", &err)) log().warn("textures: {}", err);
-        if (!m.meshes.loadModels(o.assetsDir + "/models", &err)) log().warn("models: {}", err);
+    if (assets.valid()) {
+        std::string problems = assets.get();
+        for (std::size_t at = 0, end; (end = problems.find('\n', at)) != std::string::npos; at = end + 1)
+            log().warn("{}", problems.substr(at, end - at));
     }
     m.renderer.setLibraries(&m.meshes, &m.textures);
     m.builder.setLibraries(&m.meshes, &m.textures);
