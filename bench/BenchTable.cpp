@@ -229,8 +229,14 @@ FrameCost raceFrameCost(int level) {
     engine->setPhysics(std::move(owned));
     dl::prepareRace(*engine, level, 1);
     if (!engine->scenes().loadSceneNow("desert").empty()) return {};
+    // The autopilot stands in for the player's hands: its time is not the game's.
     dl::Autopilot pilot;
-    engine->beforeFrame = [&](dl::Engine& e) { pilot.frame(e); };
+    double pilotSeconds = 0;
+    engine->beforeFrame = [&](dl::Engine& e) {
+        auto t0 = Clock::now();
+        pilot.frame(e);
+        pilotSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    };
     dl::RaceWatch watch(*engine);
     timed->seconds = 0;
     double wall = 0;
@@ -244,8 +250,8 @@ FrameCost raceFrameCost(int level) {
         watch.observe();
         if (!(cost.result = watch.result()).empty()) break;
     }
-    if (std::getenv("DUSTLINE_BENCH_DEBUG")) std::fprintf(stderr, "level %d: %llu frames, %.1f s, wall %.3f s, physics %.3f s, %s\n", level, (unsigned long long)frames, engine->time().unscaledTime, wall, timed->seconds, cost.result.c_str());
-    cost.gameMs = 1000.0 * wall / double(frames);
+    if (std::getenv("DUSTLINE_BENCH_DEBUG")) std::fprintf(stderr, "level %d: %llu frames, %.1f s, wall %.3f s (autopilot %.3f s), physics %.3f s, %s\n", level, (unsigned long long)frames, engine->time().unscaledTime, wall, pilotSeconds, timed->seconds, cost.result.c_str());
+    cost.gameMs = 1000.0 * (wall - pilotSeconds) / double(frames);
     cost.physicsMs = 1000.0 * timed->seconds / double(frames);
     return cost;
 }

@@ -14,6 +14,7 @@ World::World(Engine& engine, EngineConfig config, std::unique_ptr<Clock> clock)
     if (!clock_) clock_ = std::make_unique<FixedClock>();
     components_.reserve(4096);
     hookUse_.reserve(4096);
+    for (auto& l : hookLists_) l.reserve(4096);
     pendingComponents_.reserve(1024);
     startQueue_.reserve(1024);
     scratchStarts_.reserve(1024);
@@ -461,20 +462,38 @@ void World::mergePending() {
             hookUse_[i] = Component::kAllHooks & ~components_[i]->unusedHooks_;
         }
         componentsHaveHoles_ = false;
+        hookListsStale_ = true;
     }
-    if (pendingComponents_.empty()) return;
-    for (Component* c : pendingComponents_) {
-        if (!c->isAlive()) continue;
-        c->listIndex_ = components_.size();
-        components_.push_back(c);
-        hookUse_.push_back(Component::kAllHooks & ~c->unusedHooks_);
+    if (!pendingComponents_.empty()) {
+        for (Component* c : pendingComponents_) {
+            if (!c->isAlive()) continue;
+            const std::size_t i = components_.size();
+            c->listIndex_ = i;
+            components_.push_back(c);
+            const std::uint8_t use = Component::kAllHooks & ~c->unusedHooks_;
+            hookUse_.push_back(use);
+            if (!hookListsStale_)
+                for (int h = 0; h < 4; ++h)
+                    if (use & (1u << h)) hookLists_[h].push_back(std::uint32_t(i));
+        }
+        pendingComponents_.clear();
     }
-    pendingComponents_.clear();
+    if (hookListsStale_) rebuildHookLists();
+}
+
+void World::rebuildHookLists() {
+    for (auto& l : hookLists_) l.clear();
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        for (int h = 0; h < 4; ++h)
+            if (hookUse_[i] & (1u << h)) hookLists_[h].push_back(std::uint32_t(i));
+    hookListsStale_ = false;
 }
 
 void World::onHookUnused(Component* c) {
-    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c)
+    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) {
         hookUse_[c->listIndex_] = Component::kAllHooks & ~c->unusedHooks_;
+        hookListsStale_ = true; // the pass under way skips it by hookUse_; the lists follow later
+    }
 }
 
 void World::runStarts() {

@@ -153,15 +153,20 @@ protected:
     void processDestroyQueue();
     void runDelayedDestroys();
     // Calls `hook` on every started, enabled component of an active object
-    // that has not said it leaves that hook alone (`use`: Component::kHook*).
+    // that has not said it leaves that hook alone (`use`: Component::kHook*),
+    // in the order of the component list, walking that hook's index only.
     template <class Hook>
     void forEachLive(std::uint8_t use, Hook hook) {
-        for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        const std::vector<std::uint32_t>& list = hookLists_[hookSlot(use)];
+        for (std::size_t k = 0, n = list.size(); k < n; ++k) {
+            const std::size_t i = list[k];
             if (!(hookUse_[i] & use)) continue;
             Component* c = components_[i];
             if (c && c->started_ && c->enabled_ && !c->destroying_ && c->gameObject_->activeInHierarchy_) hook(c);
         }
     }
+    static constexpr int hookSlot(std::uint8_t use) { return use == 1 ? 0 : use == 2 ? 1 : use == 4 ? 2 : 3; }
+    void rebuildHookLists();
 
     EngineConfig config_;
     std::unique_ptr<Clock> clock_;
@@ -228,6 +233,11 @@ private:
     // Beside components_: the per-frame hooks each one still wants called,
     // so a frame skips the many components that only react to events.
     std::vector<std::uint8_t> hookUse_;
+    // Per hook, the positions in components_ of those that still want it
+    // (ascending, so calls keep the list's order); rebuilt between passes
+    // once a component drops a hook or the list is compacted.
+    std::vector<std::uint32_t> hookLists_[4];
+    bool hookListsStale_ = false;
     std::vector<Component*> pendingComponents_;
     // Components that have not started, in the order they will. A pass over
     // it only runs once something may have become startable (a component

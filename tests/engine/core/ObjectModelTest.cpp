@@ -46,6 +46,16 @@ public:
 
 DL_COMPONENT(HookRecorder) { b.field("label", &HookRecorder::label); }
 
+// Overrides only lateUpdate: the engine learns on the first frame that it
+// leaves the other per-frame hooks alone.
+class LateOnly : public Component {
+public:
+    std::string label = "late";
+    void lateUpdate() override { journal().push_back(label + ":lateUpdate"); }
+};
+
+DL_COMPONENT(LateOnly) { b.field("label", &LateOnly::label); }
+
 std::vector<std::string> take() {
     auto j = journal();
     journal().clear();
@@ -214,6 +224,41 @@ TEST_F(ObjectModel, DormantComponentsStartOnceWhenTheyCanInTheOrderTheyWereAdded
     a->setActive(true);
     engine->frame();
     EXPECT_TRUE(only(take(), "a:start").empty()) << "a component starts once";
+}
+
+TEST_F(ObjectModel, PerFrameHooksKeepTheListOrderAcrossSkipsDestructionAndNewcomers) {
+    auto add = [&](const char* name) {
+        auto* r = engine->createObject(name)->addComponent<HookRecorder>();
+        r->label = name;
+        return r;
+    };
+    add("a");
+    engine->createObject("quiet")->addComponent<LateOnly>()->label = "q";
+    add("b");
+    add("c");
+    test::frames(*engine, 2);
+    take();
+    engine->frame();
+    auto updates = [](const std::vector<std::string>& j, const char* hook) {
+        std::vector<std::string> out;
+        for (const auto& e : j)
+            if (e.find(hook) != std::string::npos) out.push_back(e);
+        return out;
+    };
+    auto j = take();
+    EXPECT_EQ(updates(j, ":update"), (std::vector<std::string>{"a:update", "b:update", "c:update"}));
+    EXPECT_EQ(updates(j, ":lateUpdate"),
+              (std::vector<std::string>{"a:lateUpdate", "q:lateUpdate", "b:lateUpdate", "c:lateUpdate"}));
+
+    engine->destroy(engine->find("b"));
+    add("d");
+    engine->frame(); // b goes at the end of this frame; d joins
+    take();
+    engine->frame();
+    j = take();
+    EXPECT_EQ(updates(j, ":update"), (std::vector<std::string>{"a:update", "c:update", "d:update"}));
+    EXPECT_EQ(updates(j, ":lateUpdate"),
+              (std::vector<std::string>{"a:lateUpdate", "q:lateUpdate", "c:lateUpdate", "d:lateUpdate"}));
 }
 
 TEST_F(ObjectModel, DisablingAComponentStopsItsHooksOnly) {
