@@ -11,6 +11,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
 #include "player/heavyBikeTurns.h"
+#include "world/boostercollision.h"
+#include "world/coinManager.h"
+#include "world/magnetScript.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 
@@ -32,14 +35,24 @@ constexpr int kStrikeCooldown = 75;
 const char* const kHazardTags[] = {"hurdle", "hurdles", "newLevelHurdle", "barrel", "Mine", "smallMine",
                                    "car", "chowkCar", "Gangster", "gangsterAttack", "rocket"};
 const char* const kRiderNames[] = {"opponentFatguy", "heavybike endless", "opponentTallguys"};
+// Where the coin rows and pickups live in the race scene.
+const char* const kCollectibleRoots[] = {"coins", "pickupAnchors", "magnet"};
+constexpr float kAxeReach = 1.35f;
 
 // Half the width of what the bike would hit, from the object's colliders.
 float halfWidthOf(GameObject* o) {
     float best = 0.0f;
-    float sx = std::fabs(o->transform().lossyScale().x);
+    Vec3 scale = glm::abs(o->transform().lossyScale());
+    float sx = scale.x;
+    // A box turned across the road (a crossroad car) is as wide as its turned extent.
+    glm::mat3 turn = glm::mat3_cast(o->transform().rotation());
     for (const auto& c : o->components()) {
         const std::string& type = c->typeName();
-        if (type == "BoxCollider") best = std::max(best, 0.5f * static_cast<const BoxCollider*>(c.get())->size.x * sx);
+        if (type == "BoxCollider") {
+            Vec3 half = 0.5f * static_cast<const BoxCollider*>(c.get())->size * scale;
+            float across = std::fabs(turn[0][0]) * half.x + std::fabs(turn[1][0]) * half.y + std::fabs(turn[2][0]) * half.z;
+            best = std::max(best, across);
+        }
         else if (type == "SphereCollider") best = std::max(best, static_cast<const SphereCollider*>(c.get())->radius * sx);
         else if (type == "CapsuleCollider") best = std::max(best, static_cast<const CapsuleCollider*>(c.get())->radius * sx);
     }
@@ -63,13 +76,49 @@ void Autopilot::scan(Engine& engine) {
     for (const char* tag : kHazardTags) {
         found.clear();
         engine.findAllWithTag(tag, found);
-        for (GameObject* o : found) hazards_.push_back({o, halfWidthOf(o)});
+        // A gangster's axe swings out this far into the road as the bike comes.
+        const float reach = std::string_view(tag) == "Gangster" ? kAxeReach : 0.0f;
+        for (GameObject* o : found) hazards_.push_back({o, std::max(halfWidthOf(o), reach)});
     }
+    collectibles_.clear();
+    for (const char* root : kCollectibleRoots)
+        if (GameObject* r = engine.find(root)) collectCollectibles(r, 0);
     // A ramp is known by the trigger in front of it, which sits on the ramp's line.
     found.clear();
     engine.findAllWithTag("rampStart", found);
     for (GameObject* o : found) ramps_.push_back(o);
     for (GameObject* root : engine.roots()) collectRiders(root, 0);
+}
+
+void Autopilot::collectCollectibles(GameObject* o, int depth) {
+    if (!o->activeInHierarchy()) return;
+    for (const char* type : {"coinManager", "boostercollision", "magnetScript"})
+        if (Component* c = o->getComponentByName(type)) {
+            bool coin = std::string_view(type) == "coinManager";
+            collectibles_.push_back({c, coin, false});
+            collectibles_.back().wasAvailable = available(collectibles_.back());
+            return;
+        }
+    if (depth < 3)
+        for (GameObject* c : o->children()) collectCollectibles(c, depth + 1);
+}
+
+bool Autopilot::available(const Collectible& c) {
+    Component* comp = c.component.get();
+    if (!comp || !comp->isActiveAndEnabled()) return false;
+    // Coins can be taken while animationOnce, pickups while once.
+    if (c.coin) return static_cast<coinManager*>(comp)->animationOnce;
+    if (comp->typeName() == "magnetScript") return static_cast<magnetScript*>(comp)->once;
+    return static_cast<boostercollision*>(comp)->once;
+}
+
+void Autopilot::countPickups() {
+    for (Collectible& c : collectibles_) {
+        if (c.coin) continue;
+        bool now = available(c);
+        if (c.wasAvailable && !now && c.component) ++stats_.pickups;
+        c.wasAvailable = now;
+    }
 }
 
 void Autopilot::collectRiders(GameObject* o, int depth) {
@@ -113,6 +162,14 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
         float travel = std::fabs(x - bikeX);
         float reach = travel / lateral * speed; // metres ridden while moving across
         float score = firstBlock - 0.6f * reach - 2.0f * travel;
+        // Worth a detour: coins and pickups in this lane before anything blocks it.
+        for (const Collectible& c : collectibles_) {
+            if (!available(c)) continue;
+            Vec3 p = c.component->transform().position();
+            float dz = p.z - bikeZ;
+            if (dz > 2.0f && dz < lookAhead && dz < firstBlock - 3.0f && std::fabs(p.x - x) < 0.3f)
+                score += c.coin ? 1.5f : 4.0f;
+        }
         for (const Ref<GameObject>& r : ramps_) {
             GameObject* o = r.get();
             if (!o || !o->activeInHierarchy()) continue;
@@ -251,6 +308,7 @@ void Autopilot::frame(Engine& engine) {
         if (motion->flyoverStart && !flying_) ++stats_.rampFlights;
         flying_ = motion->flyoverStart;
     }
+    countPickups();
     SharedState& shared = engine.shared();
     const std::string& mode = shared.get<EndlessmodeGraphicsShared>().gameMode;
     if (mode == game_mode::Revival) return revival(engine);
@@ -259,6 +317,30 @@ void Autopilot::frame(Engine& engine) {
     Vec3 b = bike->transform().position();
     steerTo(engine, b.x, chooseLane(engine, b.x, b.z));
     strike(engine, bike);
+    shieldAgainstMissiles(engine, b);
+}
+
+// A helicopter missile cannot be outridden once it homes in: raise the
+// shield (the "shield" key) when one is close and the stock allows.
+void Autopilot::shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt) {
+    Input& in = engine.input();
+    if (shieldKeyFrames_ > 0) {
+        if (--shieldKeyFrames_ == 0) in.setKey(Key::E, false);
+        return;
+    }
+    if (engine.shared().get<HeavyBikeTurnsShared>().shieldOn || engine.prefs().getInt(key::shields) <= 0) return;
+    scratch_.clear();
+    engine.findAllWithTag("rocket", scratch_);
+    for (GameObject* m : scratch_) {
+        if (!m->getComponentByName("heliMissileScript")) continue;
+        float dz = m->transform().position().z - bikeAt.z;
+        if (dz > 0.0f && dz < 30.0f) {
+            in.setKey(Key::E, true);
+            shieldKeyFrames_ = 2;
+            ++stats_.shields;
+            return;
+        }
+    }
 }
 
 } // namespace dl

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -20,6 +21,8 @@ public:
         int strikes = 0;
         int helmetsUsed = 0;
         int rampFlights = 0;
+        int pickups = 0; // item pickups and magnets taken
+        int shields = 0; // shield raises against helicopter missiles
     };
 
     // Call once per frame before the frame runs (Engine::beforeFrame).
@@ -35,7 +38,15 @@ private:
         Ref<GameObject> object;
         float halfWidth;
     };
+    struct Collectible {
+        Ref<Component> component;
+        bool coin;
+        bool wasAvailable;
+    };
     void scan(Engine& engine);
+    void collectCollectibles(GameObject* o, int depth);
+    static bool available(const Collectible& c);
+    void countPickups();
     void collectRiders(GameObject* o, int depth);
     void steerTo(Engine& engine, float bikeX, float targetX);
     void touch(Engine& engine, Vec2 bottomLeft);
@@ -43,6 +54,7 @@ private:
     void strike(Engine& engine, GameObject* bike);
     void revival(Engine& engine);
     void releaseSteering(Engine& engine);
+    void shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt);
 
     // A hazard where it is this frame.
     struct Placed {
@@ -56,6 +68,7 @@ private:
     // at the stretch of road ahead of the bike.
     std::vector<Placed> placed_, ahead_;
     std::vector<std::uint32_t> order_, idle_; // hazards in last frame's z order
+    std::vector<Collectible> collectibles_;
     std::vector<Ref<GameObject>> ramps_, riders_;
     std::vector<GameObject*> scratch_;
     std::uint64_t scannedLoad_ = ~0ull;
@@ -63,6 +76,7 @@ private:
     int strikeCooldown_ = 0;
     int touchFrames_ = 0;
     int tapFrames_ = 0;
+    int shieldKeyFrames_ = 0;
     bool touching_ = false;
     bool flying_ = false;
     Vec2 touchAt_{0.0f};

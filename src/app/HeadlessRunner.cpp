@@ -95,7 +95,9 @@ int runHeadless(const RunOptions& opt) {
         report["autopilot"] = {{"steerFrames", autopilot.stats().steerFrames},
                                {"strikes", autopilot.stats().strikes},
                                {"helmetsUsed", autopilot.stats().helmetsUsed},
-                               {"rampFlights", autopilot.stats().rampFlights}};
+                               {"rampFlights", autopilot.stats().rampFlights},
+                               {"pickups", autopilot.stats().pickups},
+                               {"shields", autopilot.stats().shields}};
     engine->prefs().flush();
 
     if (!opt.report.empty()) {

@@ -26,6 +26,8 @@ void desertTrack::start() {
     if (!player) player = RaceLinks::shownRider(engine());
     if (!childPlayer) childPlayer = RaceLinks::shownRider(engine());
     if (!levelClearObject) levelClearObject = engine().findWithTag("Finish");
+    if (!jeep)
+        if (Component* j = engine().findComponentByTypeName("jeepControl")) jeep = j->gameObject();
     level_ = engine().prefs().getInt(key::levels);
     // The health bar places the marker at the level's finish; without one, do it here.
     if (auto* marker = levelClearObject.get(); marker && !engine().findComponentByTypeName("playerHealthBar")) {
@@ -50,10 +52,10 @@ void desertTrack::onTriggerEnter(const Collision& other) {
 bool desertTrack::goalMet(int level) const {
     switch (LevelCatalogue::goal(level)) {
     case LevelCatalogue::Goal::DestroyJeep: {
-        // A jeep that is gone altogether counts as destroyed.
+        // Only a jeep shot down clears the level; without one the goal is not met.
         float health = 0.0f;
-        if (GameObject* j = jeep.get()) RaceLinks::getFloatOn(j, "health", health);
-        return health <= 0.0f;
+        GameObject* j = jeep.get();
+        return j && RaceLinks::getFloatOn(j, "health", health) && health <= 0.0f;
     }
     case LevelCatalogue::Goal::HitCars:
         return engine().shared().get<WeaponAIShared>().noOfCarsHit <= 0;

@@ -3,6 +3,7 @@ import hud
 import levels
 import road
 import tracks
+import world
 from nodes import comp, inst
 
 SKY = [0.56, 0.7, 0.86, 1]
@@ -31,8 +32,9 @@ def player():
         comp("tiltControl", parentPlayer=".", sal="HUD/steering/tiltSlider", tallguy="./tallguyPlayer",
              fatguy="./playerFatguy"),
         comp("global_var"),
+        *world.bike_components(),
         position=START,
-        children=[inst("flyByCamera", overrides={"AnimationCamera:Camera.backgroundColor": SKY})],
+        children=[inst("flyByCamera", overrides={"AnimationCamera:Camera.backgroundColor": SKY}), *world.bike_children()],
         overrides={
             ":heavyBikeTurns.mainCamera": "Main Camera",
             "tallguyPlayer:heavyBikeTurnControls.mainCamera": "Main Camera",
@@ -53,8 +55,8 @@ def scene():
             levels.ramp_layout(),
             road.road(),
             tracks.tracks(),
-            levels.hurdles(),
-            levels.pickup_anchors(),
+            world.extend_hurdles(levels.hurdles()),
+            world.fill_anchors(levels.pickup_anchors()),
             levels.ramps(),
             road.finish_line(),
             levels.level_rings(),
@@ -63,5 +65,6 @@ def scene():
             player(),
             inst("raceHud"),
             inst("revivalOffer"),
+            *world.roots(),
         ],
     }
