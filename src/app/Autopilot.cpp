@@ -149,6 +149,15 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
         ahead_.push_back(*it);
     }
 
+    // Coins and pickups ahead, once a frame, in their own order (scores add up the same).
+    prizes_.clear();
+    for (const Collectible& c : collectibles_) {
+        if (!available(c)) continue;
+        Vec3 p = c.component->transform().position();
+        float dz = p.z - bikeZ;
+        if (dz > 2.0f && dz < lookAhead) prizes_.push_back({dz, p.x, c.coin});
+    }
+
     float bestX = bikeX;
     float bestScore = -1e9f;
     for (int i = 0; i <= 32; ++i) {
@@ -163,13 +172,8 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
         float reach = travel / lateral * speed; // metres ridden while moving across
         float score = firstBlock - 0.6f * reach - 2.0f * travel;
         // Worth a detour: coins and pickups in this lane before anything blocks it.
-        for (const Collectible& c : collectibles_) {
-            if (!available(c)) continue;
-            Vec3 p = c.component->transform().position();
-            float dz = p.z - bikeZ;
-            if (dz > 2.0f && dz < lookAhead && dz < firstBlock - 3.0f && std::fabs(p.x - x) < 0.3f)
-                score += c.coin ? 1.5f : 4.0f;
-        }
+        for (const Prize& c : prizes_)
+            if (c.dz < firstBlock - 3.0f && std::fabs(c.x - x) < 0.3f) score += c.coin ? 1.5f : 4.0f;
         for (const Ref<GameObject>& r : ramps_) {
             GameObject* o = r.get();
             if (!o || !o->activeInHierarchy()) continue;

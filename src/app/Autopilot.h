@@ -69,6 +69,12 @@ private:
     std::vector<Placed> placed_, ahead_;
     std::vector<std::uint32_t> order_, idle_; // hazards in last frame's z order
     std::vector<Collectible> collectibles_;
+    // Collectibles available ahead this frame: distance, x, coin or pickup.
+    struct Prize {
+        float dz, x;
+        bool coin;
+    };
+    std::vector<Prize> prizes_;
     std::vector<Ref<GameObject>> ramps_, riders_;
     std::vector<GameObject*> scratch_;
     std::uint64_t scannedLoad_ = ~0ull;
