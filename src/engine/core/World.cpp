@@ -1,7 +1,9 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -335,9 +337,24 @@ void World::destroyNow(GameObject* root) {
             }
             c->markDead();
         }
-        removeFromIndex(byName_, o->name_, o);
-        removeFromIndex(byTag_, o->tag_, o);
         o->markDead();
+    }
+    // One sweep per name and tag of the subtree, however many of its objects
+    // share one: a pass per object made the clean-up of a big level quadratic.
+    // (The names live in the objects, which are freed only below.)
+    {
+        std::unordered_set<std::string_view> names, tags;
+        auto sweep = [](NameIndex& index, const std::string& key) {
+            auto it = index.find(key);
+            if (it == index.end()) return;
+            auto& v = it->second;
+            v.erase(std::remove_if(v.begin(), v.end(), [](GameObject* g) { return !g->isAlive(); }), v.end());
+            if (v.empty()) index.erase(it);
+        };
+        for (GameObject* o : all) {
+            if (names.insert(o->name_).second) sweep(byName_, o->name_);
+            if (tags.insert(o->tag_).second) sweep(byTag_, o->tag_);
+        }
     }
     // Pending lists may still hold components of these objects.
     auto dead = [](Component* c) { return c == nullptr || !c->isAlive(); };
