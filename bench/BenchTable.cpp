@@ -6,6 +6,8 @@
 // Baselines: a bare SDL2 window with a GL 3.3 context (start-up, memory,
 // clear and swap), the race's physics alone (the same steps, timed inside
 // the same run), and a bare SQLite commit with the profile's durability.
+// DUSTLINE_BINARY picks the game binary (default: beside this one);
+// DUSTLINE_BENCH_DEBUG=1 prints each in-process race.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
