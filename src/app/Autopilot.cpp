@@ -16,6 +16,9 @@
 #include "world/magnetScript.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
+#include "player/startMove.h"
+#include "weapons/weaponAI.h"
+#include "world/jeepControl.h"
 
 namespace dl {
 
@@ -30,6 +33,13 @@ constexpr float kLookBehind = -1.5f;
 constexpr float kDeadband = 0.04f;
 constexpr int kRescanFrames = 30;
 constexpr int kStrikeCooldown = 75;
+constexpr int kWeaponCooldown = 40;
+constexpr int kShieldCooldown = 120;
+constexpr float kShieldWarning = 0.25f; // seconds ahead a hit counts as coming
+constexpr float kShotRange = 38.0f;   // inside the pistol's 40
+constexpr float kAimFrom = 12.0f;     // nearer than this the bike is busy getting out of the way
+constexpr float kShotDelay = 0.85f;   // press to shot: the launcher's 0.83 s, the pistol's 0.5
+constexpr float kTargetSpeed = 5.0f;  // the hunted cars' own speed
 
 // Everything the bike must not touch, by the tags its contacts react to.
 const char* const kHazardTags[] = {"hurdle", "hurdles", "newLevelHurdle", "barrel", "Mine", "smallMine",
@@ -88,6 +98,22 @@ void Autopilot::scan(Engine& engine) {
     engine.findAllWithTag("rampStart", found);
     for (GameObject* o : found) ramps_.push_back(o);
     for (GameObject* root : engine.roots()) collectRiders(root, 0);
+    targets_.clear();
+    level_ = engine.prefs().getInt(key::levels);
+    if (GameObject* p = engine.findWithTag("Player"))
+        if (auto* w = p->root()->getComponent<weaponAI>()) lanes_ = {w->lane1, w->lane2, w->lane3};
+    if (level_ == 7 || level_ == 8)
+        if (auto* jeep = engine.findObjectOfType<jeepControl>(true); jeep && jeep->enemyCar)
+            targets_.push_back(jeep->enemyCar);
+    if (level_ == 13 || level_ == 14) {
+        found.clear();
+        engine.findAllWithTag("newLevelHurdle", found);
+        for (GameObject* o : found) {
+            GameObject* holder = o->parent() ? o->parent()->parent() : nullptr;
+            auto* move = holder ? holder->getComponent<startMove>() : nullptr;
+            if (!move || !move->missileHit) targets_.push_back(o);
+        }
+    }
 }
 
 void Autopilot::collectCollectibles(GameObject* o, int depth) {
@@ -160,6 +186,7 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
 
     float bestX = bikeX;
     float bestScore = -1e9f;
+    const bool jeepLevel = level_ == 7 || level_ == 8;
     for (int i = 0; i <= 32; ++i) {
         float x = 1.2f + (4.45f - 1.2f) * float(i) / 32.0f;
         float firstBlock = lookAhead;
@@ -171,6 +198,17 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
         float travel = std::fabs(x - bikeX);
         float reach = travel / lateral * speed; // metres ridden while moving across
         float score = firstBlock - 0.6f * reach - 2.0f * travel;
+        // In the hunts and against the jeep, line up with the target while it is still far.
+        for (const Ref<GameObject>& t : targets_) {
+            GameObject* o = t.get();
+            if (!o || !o->activeInHierarchy()) continue;
+            Vec3 p = o->transform().position();
+            float dz = p.z - bikeZ;
+            // The jeep shadows the bike 20 ahead; a car is lined up while still far.
+            const float from = jeepLevel ? 5.0f : kAimFrom;
+            if (dz > from && dz < kShotRange + 50.0f && sameLane(p.x, x) && firstBlock > std::min(dz, kAimFrom))
+                score += 40.0f;
+        }
         // Worth a detour: coins and pickups in this lane before anything blocks it.
         for (const Prize& c : prizes_)
             if (c.dz < firstBlock - 3.0f && std::fabs(c.x - x) < 0.3f) score += c.coin ? 1.5f : 4.0f;
@@ -321,7 +359,105 @@ void Autopilot::frame(Engine& engine) {
     Vec3 b = bike->transform().position();
     steerTo(engine, b.x, chooseLane(engine, b.x, b.z));
     strike(engine, bike);
+    weapons(engine, bike);
     shieldAgainstMissiles(engine, b);
+}
+
+bool Autopilot::sameLane(float a, float b) const {
+    return weaponAI::sameLane(a, b, lanes_[0], lanes_[1], lanes_[2]);
+}
+
+bool Autopilot::tapButton(Engine& engine, const char* path) {
+    if (touching_) return false;
+    GameObject* button = engine.findPath(path);
+    Rect r;
+    if (!button || !button->activeInHierarchy() || !engine.ui().rectOf(button, r)) return false;
+    Vec2 centre(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    touch(engine, Vec2(centre.x, float(engine.screenHeight()) - centre.y));
+    return true;
+}
+
+GameObject* Autopilot::shotTarget(Engine& engine, const Vec3& b, float range) {
+    for (const Ref<GameObject>& t : targets_) {
+        GameObject* o = t.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        GameObject* holder = o->parent() ? o->parent()->parent() : nullptr;
+        if (auto* move = holder ? holder->getComponent<startMove>() : nullptr; move && move->missileHit) continue;
+        Vec3 p = o->transform().position();
+        float dz = p.z - b.z;
+        // Where the target will be when the shot leaves, half a second or so after the press.
+        float closing = std::max(0.0f, engine.shared().get<HeavyBikeTurnsShared>().speed_now - kTargetSpeed);
+        if (level_ == 7 || level_ == 8) closing = 0.0f; // the jeep keeps its distance
+        float atShot = dz - closing * kShotDelay;
+        if (atShot > 2.0f && atShot < range && sameLane(p.x, b.x)) return o;
+    }
+    return nullptr;
+}
+
+void Autopilot::weapons(Engine& engine, GameObject* bike) {
+    if (weaponCooldown_ > 0) --weaponCooldown_;
+    if (shieldCooldown_ > 0) --shieldCooldown_;
+    SharedState& shared = engine.shared();
+    if (shared.get<WeaponAIShared>().anyBundleOpened()) {
+        tapButton(engine, "purchasePanels/ammoPanel/close");
+        return;
+    }
+    const Vec3 b = bike->transform().position();
+
+    // The shield, when something is about to land and one is in stock.
+    auto& bikeState = shared.get<HeavyBikeTurnsShared>();
+    if (shieldCooldown_ == 0 && !bikeState.shieldOn && engine.prefs().getInt(key::shields) > 0) {
+        bool coming = false;
+        scratch_.clear();
+        engine.findAllWithTag("rocket", scratch_);
+        for (GameObject* o : scratch_) {
+            Vec3 p = o->transform().position();
+            if (p.z - b.z > 0.0f && p.z - b.z < 30.0f && std::fabs(p.x - b.x) < 1.3f) coming = true;
+        }
+        // Something the steering can no longer get the bike around.
+        const float speed = std::max(shared.get<HeavyBikeTurnsShared>().speed_now, 10.0f);
+        for (const Hazard& h : hazards_)
+            if (GameObject* o = h.object.get(); o && o->activeInHierarchy()) {
+                Vec3 p = o->transform().position();
+                float dz = p.z - b.z;
+                if (dz > 0.0f && dz < speed * kShieldWarning && std::fabs(p.x - b.x) < h.halfWidth + kBikeHalfWidth)
+                    coming = true;
+            }
+        for (const Ref<GameObject>& r : riders_)
+            if (GameObject* o = r.get(); o && o->activeInHierarchy()) {
+                Vec3 p = o->transform().position();
+                if (std::fabs(p.z - b.z) < 1.0f && std::fabs(p.x - b.x) < 1.2f) coming = true;
+            }
+        if (coming && tapButton(engine, "weaponHud/shieldButton")) {
+            shieldCooldown_ = kShieldCooldown;
+            ++stats_.shields;
+            return;
+        }
+    }
+    if (weaponCooldown_ > 0) return;
+
+    // A shot at the level's target in our lane.
+    if (shotTarget(engine, b, kShotRange) && tapButton(engine, "weaponHud/weaponButtons/fire")) {
+        weaponCooldown_ = kWeaponCooldown;
+        ++stats_.shots;
+        return;
+    }
+
+    // A swing at a rival alongside, on its side, beyond the fists' reach.
+    for (const Ref<GameObject>& r : riders_) {
+        GameObject* o = r.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        Vec3 p = o->transform().position();
+        float dz = b.z - p.z;
+        float dx = p.x - b.x;
+        // A swing also keeps a rider's kicks off while it runs.
+        if (dz <= -1.0f || dz >= 2.0f || std::fabs(dx) < 0.3f || std::fabs(dx) > 1.8f) continue;
+        if (tapButton(engine, dx < 0.0f ? "weaponHud/weaponButtons/batLeft" : "weaponHud/weaponButtons/batRight")) {
+            weaponCooldown_ = kWeaponCooldown;
+            ++stats_.swings;
+            return;
+        }
+    }
 }
 
 // A helicopter missile cannot be outridden once it homes in: raise the

@@ -96,6 +96,8 @@ int runHeadless(const RunOptions& opt) {
                                {"strikes", autopilot.stats().strikes},
                                {"helmetsUsed", autopilot.stats().helmetsUsed},
                                {"rampFlights", autopilot.stats().rampFlights},
+                               {"swings", autopilot.stats().swings},
+                               {"shots", autopilot.stats().shots},
                                {"pickups", autopilot.stats().pickups},
                                {"shields", autopilot.stats().shields}};
     engine->prefs().flush();

@@ -1,8 +1,10 @@
 """The race scene "desert" (docs/race-scene.md): every level's content at once."""
 import hud
 import levels
+import rivals
 import road
 import tracks
+import weapons
 import world
 from nodes import comp, inst
 
@@ -33,8 +35,10 @@ def player():
              fatguy="./playerFatguy"),
         comp("global_var"),
         *world.bike_components(),
+        *weapons.bike_components(),
         position=START,
-        children=[inst("flyByCamera", overrides={"AnimationCamera:Camera.backgroundColor": SKY}), *world.bike_children()],
+        children=[inst("flyByCamera", overrides={"AnimationCamera:Camera.backgroundColor": SKY}), *world.bike_children(),
+                  *weapons.bike_children()],
         overrides={
             ":heavyBikeTurns.mainCamera": "Main Camera",
             "tallguyPlayer:heavyBikeTurnControls.mainCamera": "Main Camera",
@@ -46,7 +50,7 @@ def player():
 
 
 def scene():
-    return {
+    return rivals.wire({
         "name": "desert",
         "settings": SETTINGS,
         "objects": [
@@ -66,5 +70,6 @@ def scene():
             inst("raceHud"),
             inst("revivalOffer"),
             *world.roots(),
+            *weapons.roots(),
         ],
-    }
+    })
