@@ -99,7 +99,8 @@ int runHeadless(const RunOptions& opt) {
                                {"swings", autopilot.stats().swings},
                                {"shots", autopilot.stats().shots},
                                {"pickups", autopilot.stats().pickups},
-                               {"shields", autopilot.stats().shields}};
+                               {"shields", autopilot.stats().shields},
+                               {"dodges", autopilot.stats().dodges}};
     engine->prefs().flush();
 
     if (!opt.report.empty()) {
