@@ -18,6 +18,7 @@
 #include "platform/desktop/JsonLinesAnalytics.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sqlite/SqlitePreferences.h"
+#include "profile/GameSettings.h"
 
 namespace dl {
 
@@ -29,8 +30,30 @@ std::string defaultAssetsDir() {
     if (!ec) {
         auto beside = exe.parent_path() / "assets";
         if (std::filesystem::exists(beside / "scenes", ec)) return beside.string();
+        // `make install`: PREFIX/bin/dustline with PREFIX/share/dustline/assets.
+        auto installed = exe.parent_path().parent_path() / "share" / "dustline" / "assets";
+        if (std::filesystem::exists(installed / "scenes", ec)) return installed.string();
     }
     return std::string(DUSTLINE_SOURCE_DIR) + "/assets";
+}
+
+std::shared_ptr<Preferences> openProfile(const GameSetup& setup, std::string& error, std::string* notice) {
+    if (setup.memoryProfile) return std::make_shared<MemoryPreferences>();
+    auto opened = SqlitePreferences::open(dataDirectory(setup.profileDir));
+    const bool unwritable = opened.error && opened.error->code == ProfileOpenError::Code::Unwritable;
+    // A window can still be played, with the player told at once that nothing
+    // will be kept; a headless run refuses rather than report progress it lost.
+    if (!opened.store || (unwritable && !setup.allowUnwritableProfile)) {
+        error = opened.error ? opened.error->message : "the profile cannot be opened";
+        return nullptr;
+    }
+    if (unwritable) {
+        log().error("{}", opened.error->message);
+        std::string why = opened.error->message;
+        if (auto tail = why.rfind("; progress would not be saved"); tail != std::string::npos) why.resize(tail);
+        if (notice) *notice = "Progress will not be saved: " + why;
+    }
+    return std::shared_ptr<Preferences>(std::move(opened.store));
 }
 
 void loadSettings(Engine& engine, const std::string& path) {
@@ -58,19 +81,15 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     cfg.screenHeight = setup.screenHeight;
     auto engine = std::make_unique<Engine>(cfg, std::make_unique<FixedClock>());
 
-    if (setup.memoryProfile) {
-        engine->setPreferences(std::make_shared<MemoryPreferences>());
-    } else {
-        auto dir = dataDirectory(setup.profileDir);
-        auto opened = SqlitePreferences::open(dir);
-        if (!opened) {
-            error = opened.error ? opened.error->message : "the profile cannot be opened";
-            return nullptr;
-        }
-        engine->setPreferences(std::shared_ptr<Preferences>(std::move(opened.store)));
-        engine->services().analytics = std::make_shared<JsonLinesAnalytics>(dir / "analytics.jsonl");
-    }
+    std::string notice = setup.profileNotice;
+    auto prefs = setup.prefs ? setup.prefs : openProfile(setup, error, &notice);
+    if (!prefs) return nullptr;
+    if (!notice.empty()) engine->setNotice(notice);
+    engine->setPreferences(prefs);
     Services& services = engine->services();
+    // Analytics stay on this computer, beside the profile.
+    if (!setup.memoryProfile && !setup.prefs)
+        services.analytics = std::make_shared<JsonLinesAnalytics>(dataDirectory(setup.profileDir) / "analytics.jsonl");
     services.gameServices = std::make_shared<DesktopGameServices>(DesktopGameServices::localPlayerName());
     services.payments = std::make_shared<DesktopPayments>();
     services.localClock = std::make_shared<SystemLocalClock>();
@@ -79,6 +98,8 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     engine->setAudio(audio);
     engine->afterFrame = [audio](Engine& e) { audio->advance(e.time().unscaledDeltaTime); };
     engine->setPhysics(makeBulletWorld(*engine));
+    // Volumes, reduced motion and remapped controls hold from the first frame.
+    applyStoredSettings(*engine);
     loadSettings(*engine, cfg.assetsDir + "/settings.json");
     // A window opens links in the desktop's browser; headless runs open nothing.
     if (!setup.headless) engine->services().links = std::make_shared<DesktopLinks>();
