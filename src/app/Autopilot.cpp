@@ -10,6 +10,9 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
+#include "opponents/OpponentAttack.h"
+#include "opponents/newLevelCrashed.h"
+#include "opponents/newLevelHarley.h"
 #include "player/heavyBikeTurns.h"
 #include "world/boostercollision.h"
 #include "world/coinManager.h"
@@ -40,6 +43,17 @@ constexpr float kShotRange = 38.0f;   // inside the pistol's 40
 constexpr float kAimFrom = 12.0f;     // nearer than this the bike is busy getting out of the way
 constexpr float kShotDelay = 0.85f;   // press to shot: the launcher's 0.83 s, the pistol's 0.5
 constexpr float kTargetSpeed = 5.0f;  // the hunted cars' own speed
+constexpr int kGuardCooldown = 61;
+// The player's strike windows: a punch lands on a rider at least this far to
+// the left, a kick on one at most this far to the right.
+constexpr float kPunchFrom = -0.37f;
+constexpr float kKickTo = 0.48f;
+// A rival starts a kick when its side ray finds the bike within this gap;
+// the autopilot keeps further off while the rival may kick and closes in to
+// strike while its kick cools down.
+constexpr float kKickGap = 0.74f;
+constexpr float kDodgeGap = 0.82f;
+constexpr float kAlongside = 2.5f;
 
 // Everything the bike must not touch, by the tags its contacts react to.
 const char* const kHazardTags[] = {"hurdle", "hurdles", "newLevelHurdle", "barrel", "Mine", "smallMine",
@@ -81,6 +95,7 @@ void Autopilot::scan(Engine& engine) {
     hazards_.clear();
     ramps_.clear();
     riders_.clear();
+    rivals_.clear();
     std::vector<GameObject*>& found = scratch_;
     for (const char* tag : kHazardTags) {
         found.clear();
@@ -150,6 +165,13 @@ void Autopilot::collectRiders(GameObject* o, int depth) {
     if (!o->activeInHierarchy()) return;
     if (namesRider(o->name())) {
         riders_.push_back(o);
+        if (auto* pursuit = o->getComponent<newLevelHarley>()) {
+            Rival r;
+            r.pursuit = pursuit;
+            r.hits = o->getComponentInChildren<newLevelCrashed>(true);
+            r.attack = o->getComponentInChildren<OpponentAttack>(true);
+            rivals_.push_back(r);
+        }
         return;
     }
     if (depth < 2)
@@ -262,18 +284,80 @@ void Autopilot::strike(Engine& engine, GameObject* bike) {
     for (const Ref<GameObject>& r : riders_) {
         GameObject* o = r.get();
         if (!o || !o->activeInHierarchy()) continue;
+        auto* pursuit = o->getComponent<newLevelHarley>();
+        if (pursuit && pursuit->itselfCrashed) continue;
         Vec3 p = o->transform().position();
         float dz = b.z - p.z;
         float dx = p.x - b.x;
         if (dz <= -1.0f || dz >= 2.0f || std::fabs(dx) > 0.9f) continue;
+        // A blow that lands while the player strikes is spent: strike at a rival
+        // about to kick even where the strike itself cannot land.
+        auto* attack = o->getComponentInChildren<OpponentAttack>(true);
+        const bool guard = attack && !attack->crashed && std::fabs(dx) < kKickGap &&
+                           (attack->attackOnce || attack->isAttacking);
+        if (!guard) {
+            // A rival that is staggering takes no blow; save the strike.
+            if (auto* hits = o->getComponentInChildren<newLevelCrashed>(true); hits && !hits->countonce) continue;
+            if (dx < 0.0f ? dx > kPunchFrom : dx > kKickTo) continue;
+        }
         float w = float(engine.screenWidth());
         float corner = 0.06f * w;
         // Punch to the left (bottom-left corner), kick to the right (bottom-right).
         touch(engine, dx < 0.0f ? Vec2(corner, corner) : Vec2(w - corner, corner));
-        strikeCooldown_ = kStrikeCooldown;
+        // Guarding chains strikes back to back (a strike lasts a second).
+        strikeCooldown_ = guard ? kGuardCooldown : kStrikeCooldown;
         ++stats_.strikes;
         return;
     }
+}
+
+bool Autopilot::dodge(GameObject* bike, float targetX, float& out) {
+    const Vec3 b = bike->transform().position();
+    for (const Rival& r : rivals_) {
+        newLevelHarley* pursuit = r.pursuit.get();
+        OpponentAttack* attack = r.attack.get();
+        if (!pursuit || !attack || attack->crashed || pursuit->itselfCrashed) continue;
+        const Vec3 p = pursuit->transform().position();
+        const float gap = p.x - b.x;
+        if (std::fabs(b.z - p.z) > kAlongside || std::fabs(gap) > kDodgeGap + 0.1f) continue;
+        // Only where the hazards leave the choice: a lane well away from here wins.
+        if (std::fabs(targetX - b.x) > 0.6f) continue;
+        float x;
+        if (attack->attackOnce && !attack->isAttacking) {
+            if (std::fabs(gap) >= kKickGap) continue;
+            x = gap > 0.0f ? p.x - kDodgeGap : p.x + kDodgeGap; // out of reach of the kick to come
+        } else {
+            continue;
+        }
+        if (x < kLeftEdge || x > kRightEdge || threatened(x, b.z, pursuit) || blocked(x, b.z)) continue;
+        out = x;
+        return true;
+    }
+    return false;
+}
+
+// Whether a hazard lies across x within the next stretch of road.
+bool Autopilot::blocked(float x, float z) const {
+    for (const Hazard& h : hazards_) {
+        GameObject* o = h.object.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        const Vec3 p = o->transform().position();
+        const float dz = p.z - z;
+        if (dz > kLookBehind && dz < 40.0f && std::fabs(p.x - x) < h.halfWidth + kBikeHalfWidth + kMargin) return true;
+    }
+    return false;
+}
+
+// Whether a rival other than `except` could kick a bike at x.
+bool Autopilot::threatened(float x, float z, const newLevelHarley* except) const {
+    for (const Rival& r : rivals_) {
+        newLevelHarley* pursuit = r.pursuit.get();
+        OpponentAttack* attack = r.attack.get();
+        if (!pursuit || pursuit == except || !attack || attack->crashed || pursuit->itselfCrashed) continue;
+        const Vec3 p = pursuit->transform().position();
+        if (std::fabs(z - p.z) <= kAlongside && std::fabs(p.x - x) < kKickGap) return true;
+    }
+    return false;
 }
 
 void Autopilot::revival(Engine& engine) {
@@ -315,7 +399,13 @@ void Autopilot::frame(Engine& engine) {
     if (mode != game_mode::Idle || !shared.get<TiltControlShared>().startTiltAfterCam) return releaseSteering(engine);
 
     Vec3 b = bike->transform().position();
-    steerTo(engine, b.x, chooseLane(engine, b.x, b.z));
+    float target = chooseLane(engine, b.x, b.z);
+    float away = target;
+    const bool dodging = dodge(bike, target, away);
+    const bool stepsOut = dodging && std::fabs(away - b.x) > std::fabs(target - b.x) && !dodging_;
+    if (stepsOut) ++stats_.dodges;
+    dodging_ = dodging;
+    steerTo(engine, b.x, dodging ? away : target);
     strike(engine, bike);
     weapons(engine, bike);
     shieldAgainstMissiles(engine, b);

@@ -120,7 +120,8 @@ int runHeadless(const RunOptions& opt) {
                                {"swings", autopilot.stats().swings},
                                {"shots", autopilot.stats().shots},
                                {"pickups", autopilot.stats().pickups},
-                               {"shields", autopilot.stats().shields}};
+                               {"shields", autopilot.stats().shields},
+                               {"dodges", autopilot.stats().dodges}};
     if (!engine->prefs().flush()) std::cerr << "dustline: the profile could not be saved\n";
 
     if (!opt.report.empty()) {
