@@ -1,6 +1,9 @@
 #include "app/HeadlessRunner.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -13,31 +16,77 @@
 #include "engine/runtime/Engine.h"
 #include "engine/core/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "profile/GameSettings.h"
 #include "engine/core/SharedState.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
+#include "platform/desktop/DataDirectory.h"
+#include "platform/sqlite/SqlitePreferences.h"
 
 namespace dl {
 
 using nlohmann::json;
 
+namespace {
+
+int refuse(const std::string& message) {
+    log().error("{}", message);
+    return 2;
+}
+
+} // namespace
+
+bool writeOutputFile(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot open " + path + " for writing: " + std::strerror(errno);
+        return false;
+    }
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    out.close();
+    // A full disk fails at the write, the flush or the close; any of them leaves a short file.
+    if (!out) {
+        error = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    return true;
+}
+
+bool isProfileFile(const std::filesystem::path& dir, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::path(path), ec);
+    if (ec) return false;
+    const fs::path db = SqlitePreferences::databasePath(dir);
+    for (const fs::path& own : {db, fs::path(db.string() + "-wal"), fs::path(db.string() + "-shm"),
+                                SqlitePreferences::backupPath(dir), SqlitePreferences::lockPath(dir)}) {
+        if (fs::weakly_canonical(own, ec) == target && !ec) return true;
+        // A second name for the same file (a hard link) is the same file.
+        if (fs::exists(own, ec) && fs::exists(target, ec) && fs::equivalent(own, target, ec) && !ec) return true;
+    }
+    return false;
+}
+
 int runHeadless(const RunOptions& opt) {
     SimScript script;
     bool hasScript = !opt.script.empty();
     std::string error;
-    if (hasScript && !SimScript::load(opt.script, script, error)) {
-        std::cerr << "dustline: " << error << "\n";
-        return 2;
-    }
+    if (hasScript && !SimScript::load(opt.script, script, error)) return refuse(error);
+    const auto profileDir = dataDirectory(opt.profileDir);
+    if (!opt.report.empty() && opt.report != "-" && isProfileFile(profileDir, opt.report))
+        return refuse("--report " + opt.report + " is the profile's own file; choose another path");
     GameSetup setup;
     setup.headless = true;
     setup.seed = opt.seed;
     setup.profileDir = opt.profileDir;
     setup.assetsDir = opt.assetsDir;
     auto engine = createGame(setup, error);
-    if (!engine) {
-        std::cerr << "dustline: " << error << "\n";
-        return 2;
+    if (!engine) return refuse(error);
+    if (hasScript) {
+        script.writeProfile(*engine);
+        applyStoredSettings(*engine); // the script's settings and controls hold from the start
     }
-    if (hasScript) script.writeProfile(*engine);
 
     // Neither a scene nor a level: the game as a player meets it, from the consent screen.
     const bool frontEnd = opt.scene.empty() && !opt.level;
@@ -45,10 +94,8 @@ int runHeadless(const RunOptions& opt) {
     if (frontEnd) scene = engine->scenes().sceneNameAt(0);
     else if (opt.scene.empty()) prepareRace(*engine, opt.level.value_or(1), opt.bike);
     if (frontEnd) engine->shared().write("bikeSelection", "bikeCount", opt.bike);
-    if (auto err = engine->scenes().loadSceneNow(scene); !err.empty()) {
-        std::cerr << "dustline: " << err << "\n";
-        return 2;
-    }
+    // Errors were logged by the scene manager.
+    if (auto err = engine->scenes().loadSceneNow(scene); !err.empty()) return 2;
     Autopilot autopilot;
     FrontAutopilot front;
     const bool frontPilot = opt.autopilot && frontEnd;
@@ -65,9 +112,17 @@ int runHeadless(const RunOptions& opt) {
     if (frontPilot && !opt.maxSeconds) maxSeconds = 1e12;
     std::string result;
     auto wallStart = std::chrono::steady_clock::now();
+    // A given limit holds on the wall clock too, inside a frame as well, so a
+    // scene that makes frames slow cannot outlast it.
+    std::optional<std::chrono::steady_clock::time_point> wallLimit;
+    if (opt.maxSeconds)
+        wallLimit = wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(*opt.maxSeconds));
+    engine->setFrameDeadline(wallLimit);
     RaceWatch watch(*engine);
     for (;;) {
-        if (engine->time().unscaledTime + 1e-9 >= maxSeconds) {
+        if (engine->time().unscaledTime + 1e-9 >= maxSeconds ||
+            (wallLimit && std::chrono::steady_clock::now() >= *wallLimit)) {
             result = "Timeout";
             break;
         }
@@ -122,23 +177,31 @@ int runHeadless(const RunOptions& opt) {
                                {"pickups", autopilot.stats().pickups},
                                {"shields", autopilot.stats().shields},
                                {"dodges", autopilot.stats().dodges}};
-    if (!engine->prefs().flush()) std::cerr << "dustline: the profile could not be saved\n";
+    // A report must never show progress the profile did not keep.
+    const bool saved = engine->prefs().flush();
+    const int flushFailures = engine->prefs().flushFailures();
+    report["profileSaved"] = saved;
+    report["profileFlushFailures"] = flushFailures;
 
+    int code = 0;
     if (!opt.report.empty()) {
-        std::string text = report.dump(2);
+        std::string text = dumpJson(report, 2) + "\n";
         if (opt.report == "-") {
-            std::cout << text << "\n";
-        } else {
-            std::ofstream out(opt.report);
-            if (!out) {
-                std::cerr << "dustline: cannot write the report to " << opt.report << "\n";
-                return 2;
-            }
-            out << text << "\n";
+            std::cout << text;
+            std::cout.flush();
+            if (!std::cout) code = refuse("cannot write the report to standard output");
+        } else if (!writeOutputFile(opt.report, text, error)) {
+            code = refuse("the report was not written: " + error);
         }
     }
+    if (!saved || flushFailures > 0) {
+        log().error("{} profile flush(es) failed during the run; {}", flushFailures,
+                    saved ? "the last one saved everything" : "the last changes were not saved");
+        code = 2;
+    }
+    if (code != 0) return code;
     if (!script.failures().empty()) {
-        std::cerr << "dustline: " << script.failures().size() << " expectation(s) failed\n";
+        log().error("{} expectation(s) failed", script.failures().size());
         return 1;
     }
     return 0;

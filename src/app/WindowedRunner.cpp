@@ -14,6 +14,7 @@
 #include "engine/core/SharedState.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/sdl/GameWindow.h"
+#include "profile/GameSettings.h"
 
 namespace dl {
 
@@ -26,12 +27,30 @@ int runWindowed(const WindowedRunOptions& opt) {
         return 2;
     }
 
-    // The window comes first: without a display nothing else is worth starting,
+    GameSetup setup;
+    setup.headless = false;
+    setup.seed = opt.run.seed;
+    setup.profileDir = opt.run.profileDir;
+    setup.allowUnwritableProfile = true;
+    // The profile first, for the window's stored size and mode.
+    setup.prefs = openProfile(setup, error, &setup.profileNotice);
+    if (!setup.prefs) {
+        std::cerr << "dustline: " << error << "\n";
+        return 2;
+    }
+    GameSettings settings = GameSettings::read(*setup.prefs);
+    if (opt.sizeGiven) {
+        settings.windowWidth = opt.width;
+        settings.windowHeight = opt.height;
+    }
+    if (opt.fullscreenGiven) settings.fullScreen = opt.fullscreen;
+
+    // The window comes next: without a display nothing else is worth starting,
     // and it must outlive the game, whose services point into it.
     GameWindowOptions wo;
-    wo.width = opt.width;
-    wo.height = opt.height;
-    wo.fullscreen = opt.fullscreen;
+    wo.width = settings.windowWidth;
+    wo.height = settings.windowHeight;
+    wo.fullscreen = settings.fullScreen;
     wo.screenshot = opt.screenshot;
     wo.frames = opt.frames;
     wo.assetsDir = opt.run.assetsDir.empty() ? defaultAssetsDir() : opt.run.assetsDir;
@@ -43,10 +62,6 @@ int runWindowed(const WindowedRunOptions& opt) {
         return 2;
     }
 
-    GameSetup setup;
-    setup.headless = false;
-    setup.seed = opt.run.seed;
-    setup.profileDir = opt.run.profileDir;
     setup.assetsDir = wo.assetsDir;
     setup.screenWidth = window.width();
     setup.screenHeight = window.height();
@@ -57,9 +72,12 @@ int runWindowed(const WindowedRunOptions& opt) {
     }
     if (hasScript) {
         script.writeProfile(*engine);
+        applyStoredSettings(*engine); // the script's settings and controls hold from the start
         engine->beforeFrame = [&script](Engine& e) { script.runFrame(e); };
     }
     window.attach(*engine);
+    // Vsync and the frame cap from the profile; size and mode as opened.
+    applySettings(*engine, settings);
 
     std::string scene = opt.run.scene;
     if (scene.empty() && opt.run.level) {

@@ -12,6 +12,9 @@ struct WindowedRunOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Given on the command line: they hold for this run over the stored settings.
+    bool sizeGiven = false;
+    bool fullscreenGiven = false;
 };
 
 // Runs the game in a window with sound; 0 on a clean quit.

@@ -46,6 +46,8 @@ void restoreListener(Engine& engine) {
 
 bool backPressed(Engine& engine) {
     const Input& in = engine.input();
+    // A screen holding the controls (the settings) takes its own back press.
+    if (in.controlsCaptured()) return false;
     return in.backPressed() || in.padButtonDown(PadButton::B) || in.padButtonDown(PadButton::Back);
 }
 

@@ -104,6 +104,9 @@ void MenuFocus::place() {
 void MenuFocus::update() {
     Engine& e = engine();
     const Input& in = e.input();
+    // A screen holding the controls (the settings) has its own focus; none
+    // moves while a rebind waits for any key.
+    if (in.everyKeyCaptured() || (in.controlsCaptured() && !ownsCapture)) return;
     Vec2 dir(0.0f);
     bool tab = in.keyDown(Key::Tab);
     bool back = tab && (in.key(Key::LeftShift) || in.key(Key::RightShift));
@@ -129,6 +132,6 @@ void MenuFocus::update() {
     place();
 }
 
-DL_COMPONENT(MenuFocus) { b.field("focusFrame", &MenuFocus::focusFrame); }
+DL_COMPONENT(MenuFocus) { b.field("focusFrame", &MenuFocus::focusFrame).field("ownsCapture", &MenuFocus::ownsCapture); }
 
 } // namespace dl

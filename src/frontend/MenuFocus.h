@@ -19,6 +19,9 @@ class Button;
 class MenuFocus : public Component {
 public:
     Ref<GameObject> focusFrame; // a UI object (UIRect) drawn over the focused button
+    // The focus of a screen that holds the controls while open (the settings
+    // screen): it moves while they are held, every other focus waits.
+    bool ownsCapture = false;
 
     void update() override;
 

@@ -38,6 +38,7 @@ void AgreementHealth::AddGlobalMusic() {
     music->setClip(bGmusicClip);
     music->setLoop(true);
     music->setVolume(0.4f);
+    music->music = true; // follows the music volume of the settings
     keep->addComponent<MenuMusic>();
 }
 

@@ -21,7 +21,8 @@ struct Scenario {
 
 TEST(RaceScenario, ScriptsPassHeadless) {
     const Scenario scenarios[] = {{"race_pause_and_restart.json", 4, "desert"},
-                                    {"race_game_over_and_menu.json", 9, "bikeSelectLevel 2"}};
+                                    {"race_game_over_and_menu.json", 9, "bikeSelectLevel 2"},
+                                    {"race_rebound_pause.json", 2, "desert"}};
     for (const auto& s : scenarios) {
         SCOPED_TRACE(s.file);
         test::TempDir dir;

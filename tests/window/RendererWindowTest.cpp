@@ -413,5 +413,13 @@ TEST(Screenshot, RefusesAnEmptyImage) {
     EXPECT_FALSE(err.empty());
 }
 
+TEST(Screenshot, AFullDiskIsAFailureNotAShortFile) {
+    std::string err;
+    std::vector<std::uint8_t> grey(64 * 64 * 4, 128);
+    EXPECT_FALSE(writePng("/dev/full", grey, 64, 64, &err));
+    EXPECT_NE(err.find("No space left"), std::string::npos) << err;
+    EXPECT_FALSE(writePng("/no/such/folder/shot.png", grey, 64, 64, &err));
+}
+
 } // namespace
 } // namespace dl

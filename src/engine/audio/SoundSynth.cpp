@@ -1,4 +1,5 @@
 #include "engine/audio/SoundSynth.h"
+#include "engine/core/JsonText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +152,9 @@ public:
         const json& v = obj.at(key);
         std::string field = join(path, key);
         if (!v.is_number_integer()) fail(field, "expected a whole number, got " + describe(v));
-        long long n = v.get<long long>();
+        // 2^64-1 arrives unsigned and would read back as -1.
+        long long n = v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT64_MAX) ? INT64_MAX
+                                                                                              : v.get<long long>();
         if (n < lo || n > hi) {
             std::ostringstream s;
             s << "must be between " << lo << " and " << hi << ", got " << n;
@@ -782,12 +785,9 @@ AudioClip render(const Recipe& rec, std::string name, const Reader& r) {
 
 AudioClip SoundSynth::fromText(std::string_view text, std::string name, std::string_view source) {
     Reader r{std::string(source)};
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        r.fail("", std::string("not valid JSON: ") + e.what());
-    }
+    std::string why;
+    json doc = parseJsonText(text, why);
+    if (doc.is_discarded()) r.fail("", "not valid JSON: " + why);
     Recipe rec = parseRecipe(r, doc);
     return render(rec, std::move(name), r);
 }

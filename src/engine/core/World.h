@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
+#include "engine/core/UserSettings.h"
 
 namespace dl {
 
@@ -60,6 +61,9 @@ public:
     PhysicsWorld* physics() const { return physics_; }
     Services& services() { return *services_; }
     UiSystem& ui() { return *ui_; }
+    // Volumes and comfort choices of the player, for engine components.
+    UserSettings& userSettings() { return userSettings_; }
+    const UserSettings& userSettings() const { return userSettings_; }
     const Clock& clock() const { return *clock_; }
     // A windowed run swaps the fixed clock for the wall clock before its first frame.
     void setClock(std::unique_ptr<Clock> clock) {
@@ -160,6 +164,7 @@ protected:
     EngineConfig config_;
     std::unique_ptr<Clock> clock_;
     Time time_;
+    UserSettings userSettings_;
     Random random_;
     bool inFrame_ = false;
 

@@ -1,3 +1,4 @@
+#include "engine/core/JsonText.h"
 #include "engine/render/TextureLibrary.h"
 
 #include <algorithm>
@@ -342,8 +343,9 @@ bool TextureLibrary::parse(std::string_view jsonText, const std::string& source,
         if (error) *error = source + ": " + what;
         return false;
     };
-    nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) return fail("not valid JSON");
+    std::string why;
+    nlohmann::json j = parseJsonText(jsonText, why);
+    if (j.is_discarded()) return fail("not valid JSON: " + why);
     const nlohmann::json* list = &j;
     nlohmann::json single;
     if (j.is_object() && j.contains("textures")) {

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/UiSystem.h"
 
 namespace dl {
@@ -85,6 +86,26 @@ void Engine::runFixedStep() {
     time_.inFixedStep = false;
 }
 
+void Engine::drawNotice() {
+    static const std::string none;
+    const std::string& problem = prefs_ ? prefs_->saveProblem() : none;
+    if (notice_.empty() && problem.empty()) return;
+    // Rebuilt only when the problem changes, so a lasting one costs no allocation a frame.
+    if (problem != shownProblem_) {
+        shownProblem_ = problem;
+        noticeText_.clear();
+    }
+    // A set notice already says why nothing is saved; failing flushes add nothing to it.
+    if (noticeText_.empty())
+        noticeText_ = !notice_.empty() ? notice_
+                                       : "Progress could not be saved (" + problem + "); trying again at the next save";
+    // Below the top row of the race screen, shadowed so it reads over sky and road.
+    const float w = float(screenWidth()), h = float(screenHeight());
+    const Rect at{w * 0.05f, h * 0.2f, w * 0.9f, 60.0f};
+    guiLabel(*this, Rect{at.x + 2.0f, at.y + 2.0f, at.w, at.h}, noticeText_, 22.0f, Color(0.0f, 0.0f, 0.0f, 0.85f));
+    guiLabel(*this, at, noticeText_, 22.0f, Color(1.0f, 0.85f, 0.3f, 1.0f));
+}
+
 void Engine::frame() {
     inFrame_ = true;
     double real = clock_->beginFrame();
@@ -104,12 +125,16 @@ void Engine::frame() {
 
     if (time_.timeScale > 0.0f && time_.fixedDeltaTime > 0.0f) {
         accumulator_ += scaled;
-        int guard = int(time_.maximumDeltaTime / time_.fixedDeltaTime) + 2;
+        // The catch-up cap: a tiny fixed step must slow the game down, never
+        // stall a frame for minutes. Time the cap leaves over is dropped.
+        int guard = std::min(clampToInt(time_.maximumDeltaTime / time_.fixedDeltaTime) + 2, kMaxFixedStepsPerFrame);
         while (accumulator_ + 1e-7 >= time_.fixedDeltaTime && guard-- > 0) {
             runFixedStep();
             accumulator_ -= time_.fixedDeltaTime;
             if (accumulator_ < 0.0) accumulator_ = 0.0;
+            if (frameDeadline_ && std::chrono::steady_clock::now() >= *frameDeadline_) break;
         }
+        if (accumulator_ >= time_.fixedDeltaTime) accumulator_ = 0.0;
     }
 
     runStarts();
@@ -124,6 +149,7 @@ void Engine::frame() {
     if (renderFrame) renderFrame(*this);
     ui_->beginGui();
     forEachLive([](Component* c) { c->onGUI(); });
+    drawNotice();
     if (afterFrame) afterFrame(*this);
 
     runDelayedDestroys();

@@ -7,6 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
 
 namespace dl {
 
@@ -84,6 +86,18 @@ struct SceneLoader::Context {
     }
 };
 
+bool SceneLoader::validAssetName(std::string_view name) {
+    if (name.empty() || name.size() > 200 || name.front() == '.') return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+    return utf8Valid(name);
+}
+
+std::string SceneLoader::invalidAssetName(const char* what, std::string_view name) {
+    return "\"" + escapeForLog(name) + "\" is not a " + what +
+           " name (a file name without folder or .json, for example \"desert\")";
+}
+
 SceneLoader::SceneLoader(World& world, std::string assetsDir) : world_(world), assetsDir_(std::move(assetsDir)) {}
 
 SceneLoader::Result SceneLoader::buildSceneFile(const std::string& path) {
@@ -94,16 +108,11 @@ SceneLoader::Result SceneLoader::buildSceneFile(const std::string& path) {
         r.error = path + ": cannot read the file";
         return r;
     }
-    Json doc = Json::parse(text, nullptr, false);
+    std::string why;
+    Json doc = parseJsonText(text, why);
     if (doc.is_discarded()) {
-        // Parse again with exceptions to get the position of the fault.
         Result r;
-        try {
-            Json again = Json::parse(text);
-            (void)again;
-        } catch (const std::exception& e) {
-            r.error = path + ": not valid JSON: " + e.what();
-        }
+        r.error = path + ": not valid JSON: " + why;
         return r;
     }
     return buildScene(doc, path);
@@ -138,6 +147,11 @@ SceneLoader::Result SceneLoader::buildScene(const Json& doc, const std::string& 
 }
 
 SceneLoader::Result SceneLoader::buildPrefab(const std::string& prefabName) {
+    if (!validAssetName(prefabName)) {
+        Result r;
+        r.error = invalidAssetName("prefab", prefabName);
+        return r;
+    }
     Context ctx;
     ctx.file = assetsDir_ + "/prefabs/" + prefabName + ".json";
     Json desc = {{"prefab", prefabName}};
@@ -165,14 +179,19 @@ bool SceneLoader::buildObject(Context& ctx, const Json& desc, GameObject* parent
     if (desc.contains("prefab")) {
         if (!desc["prefab"].is_string()) return ctx.fail(std::string(pathSoFar), "'prefab' must be a name");
         prefabName = desc["prefab"].get<std::string>();
+        if (!validAssetName(prefabName))
+            return ctx.fail(std::string(pathSoFar), invalidAssetName("prefab", prefabName));
         for (auto& p : ctx.prefabStack)
             if (p == prefabName) return ctx.fail(std::string(pathSoFar), "prefab '" + prefabName + "' contains itself");
         std::string file = assetsDir_ + "/prefabs/" + prefabName + ".json";
         bool ok = false;
         std::string text = readFile(file, ok);
         if (!ok) return ctx.fail(std::string(pathSoFar), "prefab '" + prefabName + "' not found (" + file + ")");
-        prefabDoc = std::make_unique<Json>(Json::parse(text, nullptr, false));
-        if (prefabDoc->is_discarded() || !prefabDoc->is_object())
+        std::string why;
+        prefabDoc = std::make_unique<Json>(parseJsonText(text, why));
+        if (prefabDoc->is_discarded())
+            return ctx.fail(std::string(pathSoFar), "prefab file " + file + " is not valid JSON: " + why);
+        if (!prefabDoc->is_object())
             return ctx.fail(std::string(pathSoFar), "prefab file " + file + " is not a JSON object");
         if (prefabDoc->contains("prefab"))
             return ctx.fail(std::string(pathSoFar), "prefab file " + file + " may not itself be an instance");
@@ -210,9 +229,11 @@ bool SceneLoader::buildObject(Context& ctx, const Json& desc, GameObject* parent
         o->setTag(j->get<std::string>());
     }
     if (const Json* j = pick("layer")) {
-        if (!j->is_number_integer() || j->get<int>() < 0 || j->get<int>() > 31)
+        int layer = -1;
+        std::string why;
+        if (!j->is_number_integer() || !jsonToInt(*j, layer, why) || layer < 0 || layer > 31)
             return ctx.fail(objPath, "'layer' must be an integer from 0 to 31");
-        o->setLayer(j->get<int>());
+        o->setLayer(layer);
     }
     if (const Json* j = pick("active")) {
         if (!j->is_boolean()) return ctx.fail(objPath, "'active' must be true or false");
@@ -338,9 +359,10 @@ bool SceneLoader::applyOverride(Context& ctx, GameObject* instance, const std::s
             if (rest == ".tag") target->setTag(value.get<std::string>());
             else target->setName(value.get<std::string>());
         } else if (rest == ".layer") {
-            if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
+            int layer = -1;
+            if (!value.is_number_integer() || !jsonToInt(value, layer, err) || layer < 0 || layer > 31)
                 return ctx.fail(where, "expected an integer from 0 to 31");
-            target->setLayer(value.get<int>());
+            target->setLayer(layer);
         } else {
             return ctx.fail(where, "unknown object property '" + rest.substr(1) + "'");
         }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/TextureLibrary.h"
@@ -124,7 +124,7 @@ bool GlRenderer::init(std::string& error) {
         error = uiError;
         return false;
     }
-    if (!uiError.empty()) spdlog::warn("renderer: {}; text will not be drawn", uiError);
+    if (!uiError.empty()) log().warn("renderer: {}; text will not be drawn", uiError);
     ready_ = true;
     return true;
 }

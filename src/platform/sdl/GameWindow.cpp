@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/desktop/DataDirectory.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
 #include "platform/headless/RecordingAudio.h"
@@ -36,6 +38,28 @@ double ms(Steady::time_point a, Steady::time_point b) {
 }
 } // namespace
 
+// The window as the game's settings see it.
+class WindowDisplay final : public Display {
+  public:
+    WindowDisplay(SdlWindow& window, int& frameCap) : window_(window), frameCap_(frameCap) {}
+    void setWindowMode(int width, int height, bool fullscreen) override {
+        if (fullscreen) {
+            window_.setFullscreen(true);
+            return;
+        }
+        if (window_.fullscreen()) window_.setFullscreen(false);
+        window_.setWindowSize(width, height);
+    }
+    void setVsync(bool on) override {
+        if (on != window_.vsync()) window_.setVsync(on);
+    }
+    void setFrameCap(int fps) override { frameCap_ = std::clamp(fps, 1, 60); }
+
+  private:
+    SdlWindow& window_;
+    int& frameCap_;
+};
+
 struct GameWindow::Impl {
     GameWindowOptions options;
     SdlWindow window;
@@ -52,6 +76,9 @@ struct GameWindow::Impl {
     bool screenshotWanted = false;
     bool quit = false;
     std::uint64_t framesDrawn = 0;
+    int frameCap = 60;       // frames drawn a second; the game steps 60 regardless
+    float drawCredit = 1.0f; // a frame is drawn each time this reaches 1
+    bool drewThisStep = true;
 
     void pollEvents(Engine& engine);
     void takeScreenshot();
@@ -102,11 +129,19 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
     m.builder.setLibraries(&m.meshes, &m.textures);
     m.builder.setRenderer(&m.renderer);
     m.renderer.resize(m.window.drawableWidth(), m.window.drawableHeight());
+    // A player's own controller mappings, before any controller is opened.
+    m.input.loadControllerMappings((configDirectory() / "gamecontrollerdb.txt").string());
     m.input.open(m.window.handle());
     if (!m.overlay.init(m.window.handle(), m.window.glContext()))
         log().warn("overlay: Dear ImGui did not start");
-    log().info("window: {}x{}, {}", m.window.drawableWidth(), m.window.drawableHeight(),
-               m.window.rendererInfo());
+    SDL_DisplayMode mode{};
+    const int screen = SDL_GetWindowDisplayIndex(m.window.handle());
+    const char* screenName = screen >= 0 ? SDL_GetDisplayName(screen) : nullptr;
+    if (screen < 0 || SDL_GetCurrentDisplayMode(screen, &mode) != 0) mode = SDL_DisplayMode{};
+    log().info("display: {} ({}), {}x{} at {} Hz; window {}x{}{}", screenName ? screenName : "?",
+               SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", mode.w, mode.h, mode.refresh_rate,
+               m.window.drawableWidth(), m.window.drawableHeight(), m.window.fullscreen() ? ", full screen" : "");
+    log().info("renderer: {}", m.window.rendererInfo());
     return true;
 }
 
@@ -123,6 +158,7 @@ void GameWindow::attach(Engine& engine) {
         if (dev) {
             m.audio = std::shared_ptr<SdlAudioDevice>(std::move(dev));
             engine.setAudio(m.audio);
+            log().info("audio: {} at {} Hz", m.audio->describe(), m.audio->sampleRate());
         } else {
             log().warn("audio: no sound device ({}); the game runs silent", err);
         }
@@ -132,6 +168,7 @@ void GameWindow::attach(Engine& engine) {
         engine.setAudio(m.silence);
     }
     engine.services().links = std::make_shared<WindowLinks>(m.window, engine.services().links);
+    engine.services().display = std::make_shared<WindowDisplay>(m.window, m.frameCap);
     auto previous = engine.beforeFrame;
     engine.beforeFrame = [this, previous](Engine& e) {
         impl_->pollEvents(e);
@@ -184,13 +221,22 @@ bool GameWindow::step(Engine& engine) {
     auto t0 = Steady::now();
     engine.frame();
     auto t1 = Steady::now();
+    if (m.silence) m.silence->advance(engine.time().unscaledDeltaTime);
+    // The frame cap and a minimised window skip drawing, never the game's step.
+    // A screenshot run draws every frame, as headless runs step.
+    m.drewThisStep = true;
+    if (m.options.screenshot.empty()) {
+        m.drawCredit = std::min(1.0f, m.drawCredit + float(m.frameCap) / 60.0f);
+        m.drewThisStep = m.drawCredit >= 1.0f - 1e-4f && !m.window.minimised();
+    }
+    if (!m.drewThisStep) return !(m.quit || engine.quitRequested());
+    m.drawCredit -= 1.0f;
     m.frame.clear();
     m.builder.build(engine, m.frame);
     if (decorate) decorate(engine, m.frame);
     engine.ui().buildRenderList(m.frame);
     m.renderer.render(m.frame);
     ++m.framesDrawn;
-    if (m.silence) m.silence->advance(engine.time().unscaledDeltaTime);
     if (m.screenshotWanted) {
         m.screenshotWanted = false;
         m.takeScreenshot();
@@ -219,11 +265,11 @@ int GameWindow::run(Engine& engine) {
             std::string err;
             if (!writeScreenshot(m.renderer, m.options.screenshot, &err)) {
                 log().error("screenshot: {}", err);
-                return 1;
+                return 2;
             }
             return 0;
         }
-        m.window.swap();
+        if (m.drewThisStep) m.window.swap();
         if (!going) return 0;
         // A screenshot run renders as fast as it can.
         if (!shot) m.window.pace();
