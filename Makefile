@@ -28,8 +28,8 @@ test: build
 
 bench: deps
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS) --target dustline_bench
-	./build/release/dustline_bench $(BENCH_ARGS)
+	cmake --build --preset release -j $(JOBS) --target dustline dustline_bench
+	./scripts/with-display.sh ./build/release/dustline_bench $(BENCH_ARGS)
 
 asan: deps
 	cmake --preset asan >/dev/null

@@ -58,6 +58,7 @@ int runApp(int argc, char** argv) {
     std::string logLevel = "warn";
     std::string screenshot;
     int frames = 60;
+    std::string timings;
     std::string window = "1280x720";
     bool fullscreen = false;
 
@@ -79,6 +80,7 @@ int runApp(int argc, char** argv) {
     app.add_option("--assets", run.assetsDir, "Folder of the game's assets");
     app.add_option("--screenshot", screenshot, "Render --frames frames and write the last one as a PNG");
     app.add_option("--frames", frames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
+    app.add_option("--timings", timings, "Render --frames frames, write start-up and frame times to FILE (JSON)");
     auto* windowOpt = app.add_option("--window", window, "Window size WxH (this run; the settings keep their own)");
     auto* fullscreenOpt = app.add_flag("--fullscreen", fullscreen, "Start in full screen (this run)");
 
@@ -137,8 +139,8 @@ int runApp(int argc, char** argv) {
     logRunHeader(headless, run.assetsDir.empty() ? defaultAssetsDir() : run.assetsDir);
 
     if (headless) {
-        if (!screenshot.empty()) {
-            std::cerr << "dustline: --screenshot needs a window; run it without --headless (under xvfb-run -a on a server)\n";
+        if (!screenshot.empty() || !timings.empty()) {
+            std::cerr << "dustline: --screenshot and --timings need a window; run it without --headless (under xvfb-run -a on a server)\n";
             return 2;
         }
         return runHeadless(run);
@@ -147,6 +149,7 @@ int runApp(int argc, char** argv) {
     w.run = run;
     w.screenshot = screenshot;
     w.frames = frames;
+    w.timings = timings;
     w.fullscreen = fullscreen;
     w.sizeGiven = windowOpt->count() > 0;
     w.fullscreenGiven = fullscreenOpt->count() > 0;

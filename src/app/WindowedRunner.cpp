@@ -53,6 +53,7 @@ int runWindowed(const WindowedRunOptions& opt) {
     wo.fullscreen = settings.fullScreen;
     wo.screenshot = opt.screenshot;
     wo.frames = opt.frames;
+    wo.timings = opt.timings;
     wo.assetsDir = opt.run.assetsDir.empty() ? defaultAssetsDir() : opt.run.assetsDir;
     wo.screenshotDir = dataDirectory(opt.run.profileDir).string();
     GameWindow window;

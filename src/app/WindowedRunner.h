@@ -9,6 +9,7 @@ struct WindowedRunOptions {
     RunOptions run;
     std::string screenshot; // write the last of `frames` frames here and quit
     int frames = 60;
+    std::string timings; // start-up and frame timings as JSON, after `frames` frames
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

@@ -1,6 +1,7 @@
 #include "platform/sdl/GameWindow.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +9,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
@@ -73,6 +79,9 @@ struct GameWindow::Impl {
     FrameTimes times;
     std::shared_ptr<SdlAudioDevice> audio;
     std::shared_ptr<RecordingAudio> silence; // when there is no device
+    std::vector<double> frameMs; // with --timings: each frame, swap included
+    int reusedSceneFrames = 0;
+    Steady::time_point opened;
     bool screenshotWanted = false;
     bool quit = false;
     std::uint64_t framesDrawn = 0;
@@ -96,6 +105,18 @@ GameWindow::~GameWindow() {
 bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
     Impl& m = *impl_;
     m.options = o;
+    m.opened = Steady::now();
+    // Textures and models need no GL: they load while the window, the context
+    // and the programs come up. (The future waits for them on every return.)
+    std::future<std::string> assets;
+    if (!o.assetsDir.empty())
+        assets = std::async(std::launch::async, [&m, dir = o.assetsDir] {
+            std::string err, problems;
+            m.textures.setCache(DiskCache(DiskCache::defaultDirectory()));
+            if (!m.textures.loadDirectory(dir + "/textures", &err)) problems += "textures: " + err + "\n";
+            if (!m.meshes.loadModels(dir + "/models", &err)) problems += "models: " + err + "\n";
+            return problems;
+        });
     dl::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
@@ -121,9 +142,10 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
         m.window.close();
         return false;
     }
-    if (!o.assetsDir.empty()) {
-        if (!m.textures.loadDirectory(o.assetsDir + "/textures", &err)) log().warn("textures: {}", err);
-        if (!m.meshes.loadModels(o.assetsDir + "/models", &err)) log().warn("models: {}", err);
+    if (assets.valid()) {
+        std::string problems = assets.get();
+        for (std::size_t at = 0, end; (end = problems.find('\n', at)) != std::string::npos; at = end + 1)
+            log().warn("{}", problems.substr(at, end - at));
     }
     m.renderer.setLibraries(&m.meshes, &m.textures);
     m.builder.setLibraries(&m.meshes, &m.textures);
@@ -149,7 +171,7 @@ void GameWindow::attach(Engine& engine) {
     Impl& m = *impl_;
     // A screenshot run draws as fast as it can and keeps the fixed clock, so
     // its frames are the same as headless ones.
-    if (m.options.screenshot.empty()) engine.setClock(std::make_unique<RealClock>());
+    if (m.options.screenshot.empty() && m.options.timings.empty()) engine.setClock(std::make_unique<RealClock>());
     engine.setScreenSize(m.window.drawableWidth(), m.window.drawableHeight());
     engine.ui().setTextures(&m.textures);
     if (m.options.sound) {
@@ -167,6 +189,10 @@ void GameWindow::attach(Engine& engine) {
         m.silence = std::make_shared<RecordingAudio>(1000);
         engine.setAudio(m.silence);
     }
+    // Sounds synthesise on worker threads while the first scene loads.
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::path(engine.config().assetsDir) / "sounds", ec))
+        engine.audioClips();
     engine.services().links = std::make_shared<WindowLinks>(m.window, engine.services().links);
     engine.services().display = std::make_shared<WindowDisplay>(m.window, m.frameCap);
     auto previous = engine.beforeFrame;
@@ -255,11 +281,51 @@ void GameWindow::pushEvent(const SDL_Event& e) {
     SDL_PushEvent(&copy);
 }
 
+namespace {
+
+// Monotonic nanoseconds, comparable across processes: a benchmark that
+// starts the game reads the first frame's time against its own clock.
+long long monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000000000ll + t.tv_nsec;
+}
+
+} // namespace
+
 int GameWindow::run(Engine& engine) {
     Impl& m = *impl_;
     const bool shot = !m.options.screenshot.empty();
+    const bool timed = !m.options.timings.empty();
+    long long firstFrameNs = 0;
+    Steady::time_point firstFrameAt{};
     for (;;) {
+        auto t0 = Steady::now();
         bool going = step(engine);
+        if (timed) {
+            m.window.swap();
+            glFinish(); // the frame is only drawn once the rasteriser is done with it
+            m.frameMs.push_back(ms(t0, Steady::now()));
+            m.reusedSceneFrames += m.renderer.lastFrameReusedScene() ? 1 : 0;
+            if (m.framesDrawn == 1) {
+                firstFrameNs = monotonicNs();
+                firstFrameAt = Steady::now();
+            }
+            if (m.framesDrawn < std::uint64_t(std::max(1, m.options.frames)) && going) continue;
+            rusage use{};
+            getrusage(RUSAGE_SELF, &use);
+            std::ofstream out(m.options.timings);
+            out << "{\"firstFrameNs\": " << firstFrameNs << ", \"openToFirstFrameMs\": " << ms(m.opened, firstFrameAt)
+                << ", \"maxRssKiB\": " << use.ru_maxrss << ", \"reusedSceneFrames\": " << m.reusedSceneFrames
+                << ", \"frameMs\": [";
+            for (std::size_t i = 0; i < m.frameMs.size(); ++i) out << (i ? ", " : "") << m.frameMs[i];
+            out << "]}\n";
+            if (!out) {
+                log().error("timings: cannot write {}", m.options.timings);
+                return 1;
+            }
+            return 0;
+        }
         if (shot && m.framesDrawn >= std::uint64_t(std::max(1, m.options.frames))) {
             // Read back before the swap: the back buffer holds this frame.
             std::string err;
