@@ -11,8 +11,14 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
 #include "player/heavyBikeTurns.h"
+#include "world/boostercollision.h"
+#include "world/coinManager.h"
+#include "world/magnetScript.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
+#include "player/startMove.h"
+#include "weapons/weaponAI.h"
+#include "world/jeepControl.h"
 
 namespace dl {
 
@@ -27,19 +33,36 @@ constexpr float kLookBehind = -1.5f;
 constexpr float kDeadband = 0.04f;
 constexpr int kRescanFrames = 30;
 constexpr int kStrikeCooldown = 75;
+constexpr int kWeaponCooldown = 40;
+constexpr int kShieldCooldown = 120;
+constexpr float kShieldWarning = 0.25f; // seconds ahead a hit counts as coming
+constexpr float kShotRange = 38.0f;   // inside the pistol's 40
+constexpr float kAimFrom = 12.0f;     // nearer than this the bike is busy getting out of the way
+constexpr float kShotDelay = 0.85f;   // press to shot: the launcher's 0.83 s, the pistol's 0.5
+constexpr float kTargetSpeed = 5.0f;  // the hunted cars' own speed
 
 // Everything the bike must not touch, by the tags its contacts react to.
 const char* const kHazardTags[] = {"hurdle", "hurdles", "newLevelHurdle", "barrel", "Mine", "smallMine",
                                    "car", "chowkCar", "Gangster", "gangsterAttack", "rocket"};
 const char* const kRiderNames[] = {"opponentFatguy", "heavybike endless", "opponentTallguys"};
+// Where the coin rows and pickups live in the race scene.
+const char* const kCollectibleRoots[] = {"coins", "pickupAnchors", "magnet"};
+constexpr float kAxeReach = 1.35f;
 
 // Half the width of what the bike would hit, from the object's colliders.
 float halfWidthOf(GameObject* o) {
     float best = 0.0f;
-    float sx = std::fabs(o->transform().lossyScale().x);
+    Vec3 scale = glm::abs(o->transform().lossyScale());
+    float sx = scale.x;
+    // A box turned across the road (a crossroad car) is as wide as its turned extent.
+    glm::mat3 turn = glm::mat3_cast(o->transform().rotation());
     for (const auto& c : o->components()) {
         const std::string& type = c->typeName();
-        if (type == "BoxCollider") best = std::max(best, 0.5f * static_cast<const BoxCollider*>(c.get())->size.x * sx);
+        if (type == "BoxCollider") {
+            Vec3 half = 0.5f * static_cast<const BoxCollider*>(c.get())->size * scale;
+            float across = std::fabs(turn[0][0]) * half.x + std::fabs(turn[1][0]) * half.y + std::fabs(turn[2][0]) * half.z;
+            best = std::max(best, across);
+        }
         else if (type == "SphereCollider") best = std::max(best, static_cast<const SphereCollider*>(c.get())->radius * sx);
         else if (type == "CapsuleCollider") best = std::max(best, static_cast<const CapsuleCollider*>(c.get())->radius * sx);
     }
@@ -62,13 +85,65 @@ void Autopilot::scan(Engine& engine) {
     for (const char* tag : kHazardTags) {
         found.clear();
         engine.findAllWithTag(tag, found);
-        for (GameObject* o : found) hazards_.push_back({o, halfWidthOf(o)});
+        // A gangster's axe swings out this far into the road as the bike comes.
+        const float reach = std::string_view(tag) == "Gangster" ? kAxeReach : 0.0f;
+        for (GameObject* o : found) hazards_.push_back({o, std::max(halfWidthOf(o), reach)});
     }
+    collectibles_.clear();
+    for (const char* root : kCollectibleRoots)
+        if (GameObject* r = engine.find(root)) collectCollectibles(r, 0);
     // A ramp is known by the trigger in front of it, which sits on the ramp's line.
     found.clear();
     engine.findAllWithTag("rampStart", found);
     for (GameObject* o : found) ramps_.push_back(o);
     for (GameObject* root : engine.roots()) collectRiders(root, 0);
+    targets_.clear();
+    level_ = engine.prefs().getInt(key::levels);
+    if (GameObject* p = engine.findWithTag("Player"))
+        if (auto* w = p->root()->getComponent<weaponAI>()) lanes_ = {w->lane1, w->lane2, w->lane3};
+    if (level_ == 7 || level_ == 8)
+        if (auto* jeep = engine.findObjectOfType<jeepControl>(true); jeep && jeep->enemyCar)
+            targets_.push_back(jeep->enemyCar);
+    if (level_ == 13 || level_ == 14) {
+        found.clear();
+        engine.findAllWithTag("newLevelHurdle", found);
+        for (GameObject* o : found) {
+            GameObject* holder = o->parent() ? o->parent()->parent() : nullptr;
+            auto* move = holder ? holder->getComponent<startMove>() : nullptr;
+            if (!move || !move->missileHit) targets_.push_back(o);
+        }
+    }
+}
+
+void Autopilot::collectCollectibles(GameObject* o, int depth) {
+    if (!o->activeInHierarchy()) return;
+    for (const char* type : {"coinManager", "boostercollision", "magnetScript"})
+        if (Component* c = o->getComponentByName(type)) {
+            bool coin = std::string_view(type) == "coinManager";
+            collectibles_.push_back({c, coin, false});
+            collectibles_.back().wasAvailable = available(collectibles_.back());
+            return;
+        }
+    if (depth < 3)
+        for (GameObject* c : o->children()) collectCollectibles(c, depth + 1);
+}
+
+bool Autopilot::available(const Collectible& c) {
+    Component* comp = c.component.get();
+    if (!comp || !comp->isActiveAndEnabled()) return false;
+    // Coins can be taken while animationOnce, pickups while once.
+    if (c.coin) return static_cast<coinManager*>(comp)->animationOnce;
+    if (comp->typeName() == "magnetScript") return static_cast<magnetScript*>(comp)->once;
+    return static_cast<boostercollision*>(comp)->once;
+}
+
+void Autopilot::countPickups() {
+    for (Collectible& c : collectibles_) {
+        if (c.coin) continue;
+        bool now = available(c);
+        if (c.wasAvailable && !now && c.component) ++stats_.pickups;
+        c.wasAvailable = now;
+    }
 }
 
 void Autopilot::collectRiders(GameObject* o, int depth) {
@@ -89,6 +164,7 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
 
     float bestX = bikeX;
     float bestScore = -1e9f;
+    const bool jeepLevel = level_ == 7 || level_ == 8;
     for (int i = 0; i <= 32; ++i) {
         float x = 1.2f + (4.45f - 1.2f) * float(i) / 32.0f;
         float firstBlock = lookAhead;
@@ -104,6 +180,25 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
         float travel = std::fabs(x - bikeX);
         float reach = travel / lateral * speed; // metres ridden while moving across
         float score = firstBlock - 0.6f * reach - 2.0f * travel;
+        // In the hunts and against the jeep, line up with the target while it is still far.
+        for (const Ref<GameObject>& t : targets_) {
+            GameObject* o = t.get();
+            if (!o || !o->activeInHierarchy()) continue;
+            Vec3 p = o->transform().position();
+            float dz = p.z - bikeZ;
+            // The jeep shadows the bike 20 ahead; a car is lined up while still far.
+            const float from = jeepLevel ? 5.0f : kAimFrom;
+            if (dz > from && dz < kShotRange + 50.0f && sameLane(p.x, x) && firstBlock > std::min(dz, kAimFrom))
+                score += 40.0f;
+        }
+        // Worth a detour: coins and pickups in this lane before anything blocks it.
+        for (const Collectible& c : collectibles_) {
+            if (!available(c)) continue;
+            Vec3 p = c.component->transform().position();
+            float dz = p.z - bikeZ;
+            if (dz > 2.0f && dz < lookAhead && dz < firstBlock - 3.0f && std::fabs(p.x - x) < 0.3f)
+                score += c.coin ? 1.5f : 4.0f;
+        }
         for (const Ref<GameObject>& r : ramps_) {
             GameObject* o = r.get();
             if (!o || !o->activeInHierarchy()) continue;
@@ -213,6 +308,7 @@ void Autopilot::frame(Engine& engine) {
         if (motion->flyoverStart && !flying_) ++stats_.rampFlights;
         flying_ = motion->flyoverStart;
     }
+    countPickups();
     SharedState& shared = engine.shared();
     const std::string& mode = shared.get<EndlessmodeGraphicsShared>().gameMode;
     if (mode == game_mode::Revival) return revival(engine);
@@ -221,6 +317,128 @@ void Autopilot::frame(Engine& engine) {
     Vec3 b = bike->transform().position();
     steerTo(engine, b.x, chooseLane(engine, b.x, b.z));
     strike(engine, bike);
+    weapons(engine, bike);
+    shieldAgainstMissiles(engine, b);
+}
+
+bool Autopilot::sameLane(float a, float b) const {
+    return weaponAI::sameLane(a, b, lanes_[0], lanes_[1], lanes_[2]);
+}
+
+bool Autopilot::tapButton(Engine& engine, const char* path) {
+    if (touching_) return false;
+    GameObject* button = engine.findPath(path);
+    Rect r;
+    if (!button || !button->activeInHierarchy() || !engine.ui().rectOf(button, r)) return false;
+    Vec2 centre(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    touch(engine, Vec2(centre.x, float(engine.screenHeight()) - centre.y));
+    return true;
+}
+
+GameObject* Autopilot::shotTarget(Engine& engine, const Vec3& b, float range) {
+    for (const Ref<GameObject>& t : targets_) {
+        GameObject* o = t.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        GameObject* holder = o->parent() ? o->parent()->parent() : nullptr;
+        if (auto* move = holder ? holder->getComponent<startMove>() : nullptr; move && move->missileHit) continue;
+        Vec3 p = o->transform().position();
+        float dz = p.z - b.z;
+        // Where the target will be when the shot leaves, half a second or so after the press.
+        float closing = std::max(0.0f, engine.shared().get<HeavyBikeTurnsShared>().speed_now - kTargetSpeed);
+        if (level_ == 7 || level_ == 8) closing = 0.0f; // the jeep keeps its distance
+        float atShot = dz - closing * kShotDelay;
+        if (atShot > 2.0f && atShot < range && sameLane(p.x, b.x)) return o;
+    }
+    return nullptr;
+}
+
+void Autopilot::weapons(Engine& engine, GameObject* bike) {
+    if (weaponCooldown_ > 0) --weaponCooldown_;
+    if (shieldCooldown_ > 0) --shieldCooldown_;
+    SharedState& shared = engine.shared();
+    if (shared.get<WeaponAIShared>().anyBundleOpened()) {
+        tapButton(engine, "purchasePanels/ammoPanel/close");
+        return;
+    }
+    const Vec3 b = bike->transform().position();
+
+    // The shield, when something is about to land and one is in stock.
+    auto& bikeState = shared.get<HeavyBikeTurnsShared>();
+    if (shieldCooldown_ == 0 && !bikeState.shieldOn && engine.prefs().getInt(key::shields) > 0) {
+        bool coming = false;
+        scratch_.clear();
+        engine.findAllWithTag("rocket", scratch_);
+        for (GameObject* o : scratch_) {
+            Vec3 p = o->transform().position();
+            if (p.z - b.z > 0.0f && p.z - b.z < 30.0f && std::fabs(p.x - b.x) < 1.3f) coming = true;
+        }
+        // Something the steering can no longer get the bike around.
+        const float speed = std::max(shared.get<HeavyBikeTurnsShared>().speed_now, 10.0f);
+        for (const Hazard& h : hazards_)
+            if (GameObject* o = h.object.get(); o && o->activeInHierarchy()) {
+                Vec3 p = o->transform().position();
+                float dz = p.z - b.z;
+                if (dz > 0.0f && dz < speed * kShieldWarning && std::fabs(p.x - b.x) < h.halfWidth + kBikeHalfWidth)
+                    coming = true;
+            }
+        for (const Ref<GameObject>& r : riders_)
+            if (GameObject* o = r.get(); o && o->activeInHierarchy()) {
+                Vec3 p = o->transform().position();
+                if (std::fabs(p.z - b.z) < 1.0f && std::fabs(p.x - b.x) < 1.2f) coming = true;
+            }
+        if (coming && tapButton(engine, "weaponHud/shieldButton")) {
+            shieldCooldown_ = kShieldCooldown;
+            ++stats_.shields;
+            return;
+        }
+    }
+    if (weaponCooldown_ > 0) return;
+
+    // A shot at the level's target in our lane.
+    if (shotTarget(engine, b, kShotRange) && tapButton(engine, "weaponHud/weaponButtons/fire")) {
+        weaponCooldown_ = kWeaponCooldown;
+        ++stats_.shots;
+        return;
+    }
+
+    // A swing at a rival alongside, on its side, beyond the fists' reach.
+    for (const Ref<GameObject>& r : riders_) {
+        GameObject* o = r.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        Vec3 p = o->transform().position();
+        float dz = b.z - p.z;
+        float dx = p.x - b.x;
+        // A swing also keeps a rider's kicks off while it runs.
+        if (dz <= -1.0f || dz >= 2.0f || std::fabs(dx) < 0.3f || std::fabs(dx) > 1.8f) continue;
+        if (tapButton(engine, dx < 0.0f ? "weaponHud/weaponButtons/batLeft" : "weaponHud/weaponButtons/batRight")) {
+            weaponCooldown_ = kWeaponCooldown;
+            ++stats_.swings;
+            return;
+        }
+    }
+}
+
+// A helicopter missile cannot be outridden once it homes in: raise the
+// shield (the "shield" key) when one is close and the stock allows.
+void Autopilot::shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt) {
+    Input& in = engine.input();
+    if (shieldKeyFrames_ > 0) {
+        if (--shieldKeyFrames_ == 0) in.setKey(Key::E, false);
+        return;
+    }
+    if (engine.shared().get<HeavyBikeTurnsShared>().shieldOn || engine.prefs().getInt(key::shields) <= 0) return;
+    scratch_.clear();
+    engine.findAllWithTag("rocket", scratch_);
+    for (GameObject* m : scratch_) {
+        if (!m->getComponentByName("heliMissileScript")) continue;
+        float dz = m->transform().position().z - bikeAt.z;
+        if (dz > 0.0f && dz < 30.0f) {
+            in.setKey(Key::E, true);
+            shieldKeyFrames_ = 2;
+            ++stats_.shields;
+            return;
+        }
+    }
 }
 
 } // namespace dl

@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -20,6 +22,10 @@ public:
         int strikes = 0;
         int helmetsUsed = 0;
         int rampFlights = 0;
+        int swings = 0;
+        int shots = 0;
+        int pickups = 0; // item pickups and magnets taken
+        int shields = 0; // shields raised (before a hit, or against helicopter missiles)
     };
 
     // Call once per frame before the frame runs (Engine::beforeFrame).
@@ -35,23 +41,45 @@ private:
         Ref<GameObject> object;
         float halfWidth;
     };
+    struct Collectible {
+        Ref<Component> component;
+        bool coin;
+        bool wasAvailable;
+    };
     void scan(Engine& engine);
+    void collectCollectibles(GameObject* o, int depth);
+    static bool available(const Collectible& c);
+    void countPickups();
     void collectRiders(GameObject* o, int depth);
     void steerTo(Engine& engine, float bikeX, float targetX);
     void touch(Engine& engine, Vec2 bottomLeft);
     void runTouch(Engine& engine);
     void strike(Engine& engine, GameObject* bike);
     void revival(Engine& engine);
+    // The weapons: swings at rivals alongside, shots at the hunts' cars and
+    // the jeep, the shield when a rocket or a rival is about to land a hit.
+    void weapons(Engine& engine, GameObject* bike);
+    bool tapButton(Engine& engine, const char* path);
+    GameObject* shotTarget(Engine& engine, const Vec3& bike, float range);
+    // Both in one lane of the weapon system's lanes (its shots test the same).
+    bool sameLane(float a, float b) const;
     void releaseSteering(Engine& engine);
+    void shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt);
 
     std::vector<Hazard> hazards_;
-    std::vector<Ref<GameObject>> ramps_, riders_;
+    std::vector<Collectible> collectibles_;
+    std::vector<Ref<GameObject>> ramps_, riders_, targets_;
     std::vector<GameObject*> scratch_;
     std::uint64_t scannedLoad_ = ~0ull;
     int scanFrames_ = 0;
     int strikeCooldown_ = 0;
+    int weaponCooldown_ = 0;
+    int shieldCooldown_ = 0;
+    int level_ = 0;
+    std::array<float, 3> lanes_{3.66f, 2.83f, 1.99f};
     int touchFrames_ = 0;
     int tapFrames_ = 0;
+    int shieldKeyFrames_ = 0;
     bool touching_ = false;
     bool flying_ = false;
     Vec2 touchAt_{0.0f};

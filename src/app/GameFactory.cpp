@@ -8,6 +8,7 @@
 #include "engine/runtime/Engine.h"
 #include "platform/bullet/BulletWorld.h"
 #include "platform/desktop/DataDirectory.h"
+#include "platform/desktop/DesktopAdvertising.h"
 #include "platform/desktop/DesktopLinks.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sqlite/SqlitePreferences.h"
@@ -60,6 +61,13 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     engine->setAudio(audio);
     engine->afterFrame = [audio](Engine& e) { audio->advance(e.time().unscaledDeltaTime); };
     engine->setPhysics(makeBulletWorld(*engine));
+    // No advertising: rewarded videos are short in-game breaks; the publisher
+    // pages are our own.
+    engine->services().advertising = std::make_shared<DesktopAdvertising>(*engine);
+    auto& settings = engine->services().settings;
+    settings.emplace(DesktopAdvertising::kPrivacyUrlSetting, "https://dustline.example.org/privacy");
+    settings.emplace(DesktopAdvertising::kMoreGamesUrlSetting, "https://dustline.example.org/games");
+    settings.emplace(DesktopAdvertising::kCustomerServiceSetting, "mailto:support@dustline.example.org");
     return engine;
 }
 

@@ -146,7 +146,11 @@ int runHeadless(const RunOptions& opt) {
         report["autopilot"] = {{"steerFrames", autopilot.stats().steerFrames},
                                {"strikes", autopilot.stats().strikes},
                                {"helmetsUsed", autopilot.stats().helmetsUsed},
-                               {"rampFlights", autopilot.stats().rampFlights}};
+                               {"rampFlights", autopilot.stats().rampFlights},
+                               {"swings", autopilot.stats().swings},
+                               {"shots", autopilot.stats().shots},
+                               {"pickups", autopilot.stats().pickups},
+                               {"shields", autopilot.stats().shields}};
     // A report must never show progress the profile did not keep.
     const bool saved = engine->prefs().flush();
     const int flushFailures = engine->prefs().flushFailures();

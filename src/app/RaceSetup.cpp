@@ -6,9 +6,11 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "player/heavyBikeTurns.h"
+#include "player/startMove.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/endlessmodeGraphics.h"
+#include "world/jeepControl.h"
 
 #include <algorithm>
 
@@ -20,6 +22,21 @@ void prepareRace(Engine& engine, int level, int bike) {
     engine.prefs().setInt("levels", level);
     engine.prefs().flush();
     engine.shared().write("bikeSelection", "bikeCount", bike);
+}
+
+namespace {
+void countDestroyed(GameObject* o, int& n) {
+    if (auto* gate = o->getComponent<startMove>(); gate && (gate->missileHit || gate->hitCounter > 0)) ++n;
+    if (auto* jeep = o->getComponent<jeepControl>(); jeep && jeepControl::activeInLevel(jeep->levelNumber) && jeep->health <= 0)
+        ++n;
+    for (GameObject* c : o->children()) countDestroyed(c, n);
+}
+} // namespace
+
+int RaceWatch::carsDestroyed() const {
+    int n = 0;
+    for (GameObject* r : engine_.roots()) countDestroyed(r, n);
+    return n;
 }
 
 std::string RaceWatch::result() const {
@@ -69,6 +86,7 @@ json RaceWatch::report() const {
     r["hitsTaken"] = hits_;
     r["revivals"] = revivals_;
     r["revivalScreens"] = race.reviveCounter;
+    r["carsDestroyed"] = carsDestroyed();
     return r;
 }
 

@@ -24,6 +24,8 @@ public:
 
     int hitsTaken() const { return hits_; }
     int revivals() const { return revivals_; }
+    // Traffic cars hit by the player's weapons and the armed jeep if shot down, in the current scene.
+    int carsDestroyed() const;
 
 private:
     Engine& engine_;

@@ -4,15 +4,16 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Preferences.h"
-#include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/WheelCollider.h"
-#include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
+#include "engine/physics/WheelCollider.h"
+#include "opponents/newLevelCrashed.h"
 #include "player/heavyBikeTurns.h"
 #include "profile/Consumables.h"
 #include "profile/ProfileKeys.h"
@@ -69,16 +70,6 @@ void writeRef(Component* c, std::string_view name, GameObject* target) {
         return;
     }
     f->setRefs(c, in);
-}
-
-// The first component on the object or below it that has the operation.
-Component* findOperation(GameObject* o, std::string_view op) {
-    if (!o) return nullptr;
-    for (const auto& c : o->components())
-        if (c->typeInfo() && c->typeInfo()->op(op)) return c.get();
-    for (GameObject* child : o->children())
-        if (Component* c = findOperation(child, op)) return c;
-    return nullptr;
 }
 
 Component* findType(GameObject* o, std::string_view type) {
@@ -535,8 +526,8 @@ bool RiderController::strikeTarget(const std::string& rootName) const {
 
 void RiderController::landStrike(GameObject* opponentRoot, const char* weapon) {
     callOnce = false;
-    if (Component* handler = findOperation(opponentRoot, "opponentAttacked"))
-        handler->call("opponentAttacked", std::string(weapon));
+    if (!opponentRoot) return;
+    if (auto* hits = opponentRoot->getComponentInChildren<newLevelCrashed>(true)) hits->opponentAttacked(weapon);
 }
 
 void RiderController::castStrike(bool punchRay) {

@@ -1,11 +1,12 @@
 #include "player/revivePlayer.h"
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Image.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
-#include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Image.h"
+#include "opponents/newLevelHarley.h"
 #include "player/Reach.h"
 #include "player/heavyBikeTurns.h"
 #include "player/revivalCountdown.h"
@@ -32,6 +33,8 @@ void revivePlayer::start() {
     if (!cameraview) cameraview = bikeRoot()->findChild("cameraPoint");
     if (!cameraview) cameraview = bikeRoot();
     if (!gameOverMode) gameOverMode = engine().findObjectOfType<endlessmodeGraphics>(true);
+    if (!weaponAIScript) weaponAIScript = reach::inTree(bikeRoot(), "weaponAI");
+    if (!jeepControls) jeepControls = engine().findComponentByTypeName("Rocketshoot");
 }
 
 void revivePlayer::hideOffer() {
@@ -41,7 +44,8 @@ void revivePlayer::hideOffer() {
 }
 
 void revivePlayer::setFollow(const Ref<GameObject>& opponent, bool on) {
-    if (GameObject* o = opponent.get()) reach::set(reach::inTree(o->root(), "newLevelHarley"), "FollowPlayer", on);
+    if (GameObject* o = opponent.get())
+        if (auto* pursuit = o->root()->getComponentInChildren<newLevelHarley>(true)) pursuit->FollowPlayer = on;
 }
 
 void revivePlayer::reStartPlayer() {

@@ -1,11 +1,13 @@
 #include "player/tiltControl.h"
 
 #include "engine/animation/Animation.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
-#include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Slider.h"
+#include "opponents/newLevelCrashed.h"
+#include "opponents/newLevelHarley.h"
 #include "player/Reach.h"
 #include "player/RiderController.h"
 #include "player/heavyBikeTurnControls.h"
@@ -87,10 +89,9 @@ void tiltControl::changeSliderFtn() {
     tiltSpeed = s->value;
 }
 
-void tiltControl::setFollow(const Ref<Component>& script, GameObject* opponent, bool on) {
-    Component* c = script.get();
-    if (!c && opponent) c = reach::inTree(opponent, "newLevelHarley");
-    reach::set(c, "FollowPlayer", on);
+void tiltControl::setFollow(Ref<newLevelHarley>& script, GameObject* opponent, bool on) {
+    if (!script && opponent) script = opponent->getComponentInChildren<newLevelHarley>(true);
+    if (newLevelHarley* h = script.get()) h->FollowPlayer = on;
 }
 
 void tiltControl::placeOpponent(const Ref<GameObject>& o, float x, float dz) {
@@ -104,13 +105,10 @@ void tiltControl::resetFollowing() {
     for (const Ref<GameObject>* o : {&leftBike, &rightBike}) {
         GameObject* root = opponentRoot(*o);
         if (!root) continue;
-        if (Component* crashed = reach::inTree(root, "newLevelCrashed")) {
-            reach::set(crashed, "count", 0);
-            // The bar's look is whatever renders on its object.
-            nlohmann::json bar = reach::get(crashed, "healthBar");
-            if (bar.is_string() && !full.empty())
-                if (GameObject* barObject = engine().findPath(bar.get<std::string>()))
-                    reach::setOn(barObject, "texture", full);
+        if (auto* crashed = root->getComponentInChildren<newLevelCrashed>(true)) {
+            crashed->count = 0;
+            if (!full.empty()) crashed->new13 = full;
+            crashed->showHealth(0);
         }
     }
     setFollow(leftbikeScript, opponentRoot(leftBike), true);

@@ -11,6 +11,8 @@ class Slider;
 class heavyBikeTurnControls;
 class turnLevelcontrols;
 class RiderController;
+class newLevelCrashed;
+class newLevelHarley;
 struct TiltControlShared;
 
 // Sideways steering of the player's bike with the two hold buttons: leaning,
@@ -33,7 +35,7 @@ public:
     float tiltSpeed = kDefaultTiltSpeed;
     Ref<Slider> sal;
     Ref<GameObject> leftBike, rightBike;           // flanking opponents; their roots are used
-    Ref<Component> leftbikeScript, rightbikeScript; // their pursuit controllers (FollowPlayer)
+    Ref<newLevelHarley> leftbikeScript, rightbikeScript; // their pursuit controllers (FollowPlayer)
     std::string full;                              // full-health texture of an opponent's bar
     Ref<GameObject> tallguy, fatguy, player;
     int levelID = 1;
@@ -63,7 +65,7 @@ private:
     RiderController* rider() const;
     GameObject* moved() const;
     GameObject* opponentRoot(const Ref<GameObject>& o) const;
-    void setFollow(const Ref<Component>& script, GameObject* opponent, bool on);
+    void setFollow(Ref<newLevelHarley>& script, GameObject* opponent, bool on);
     void placeOpponent(const Ref<GameObject>& o, float x, float dz);
     void clampEdges();
     void moveBy(float k, bool right);

@@ -26,7 +26,11 @@ void desertTrack::start() {
     if (!player) player = RaceLinks::shownRider(engine());
     if (!childPlayer) childPlayer = RaceLinks::shownRider(engine());
     if (!levelClearObject) levelClearObject = engine().findWithTag("Finish");
+    if (!jeep)
+        if (Component* j = engine().findComponentByTypeName("jeepControl")) jeep = j->gameObject();
     level_ = engine().prefs().getInt(key::levels);
+    if (LevelCatalogue::goal(level_) == LevelCatalogue::Goal::DestroyJeep && !jeep) jeep = engine().findWithTag("jeep");
+    jeepSeen_ = bool(jeep);
     // The health bar places the marker at the level's finish; without one, do it here.
     if (auto* marker = levelClearObject.get(); marker && !engine().findComponentByTypeName("playerHealthBar")) {
         Vec3 p = marker->transform().position();
@@ -36,6 +40,11 @@ void desertTrack::start() {
 
 void desertTrack::update() {
     if (!playOnce) return;
+    if (!jeepSeen_ && LevelCatalogue::goal(level_) == LevelCatalogue::Goal::DestroyJeep) {
+        // The jeep may join the race after the finish line starts (an indexed look-up).
+        if (!jeep) jeep = engine().findWithTag("jeep");
+        jeepSeen_ = bool(jeep);
+    }
     GameObject* marker = levelClearObject.get();
     GameObject* rider = player.get();
     if (!marker || !rider) return;
@@ -50,10 +59,11 @@ void desertTrack::onTriggerEnter(const Collision& other) {
 bool desertTrack::goalMet(int level) const {
     switch (LevelCatalogue::goal(level)) {
     case LevelCatalogue::Goal::DestroyJeep: {
-        // A jeep that is gone altogether counts as destroyed.
-        float health = 0.0f;
-        if (GameObject* j = jeep.get()) RaceLinks::getFloatOn(j, "health", health);
-        return health <= 0.0f;
+        // Only a jeep shot down clears the level; without one the goal is not met.
+        GameObject* j = jeep.get();
+        if (!j && !jeepSeen_) j = engine().findWithTag("jeep");
+        float health = 1.0f;
+        return j && RaceLinks::getFloatOn(j, "health", health) && health <= 0.0f;
     }
     case LevelCatalogue::Goal::HitCars:
         return engine().shared().get<WeaponAIShared>().noOfCarsHit <= 0;

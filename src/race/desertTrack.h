@@ -37,6 +37,7 @@ public:
 private:
     bool goalMet(int level) const;
     int level_ = 0;
+    bool jeepSeen_ = false;
 };
 
 } // namespace dl

@@ -244,8 +244,7 @@ void endlessmodeGraphics::gameOverFtn() {
     auto& shared = engine().shared();
     auto& race = shared.get<EndlessmodeGraphicsShared>();
     Preferences& prefs = engine().prefs();
-    // Every caller has just set it; the revival screen's own refusal button may not have.
-    race.gameMode = game_mode::GameOver;
+    // The race state is the callers' to set.
 
     race.try_count = saturatingAdd(race.try_count, 1);
     checkAchievements();
@@ -284,6 +283,9 @@ void endlessmodeGraphics::levelCompleteFtn() {
     Preferences& prefs = engine().prefs();
 
     show(gamePlayPanel, false);
+    // Only one result screen: a death after the finish line may have opened another.
+    show(canvas, false);
+    show(gameOverPanel, false);
     if (tryBoolOnce) {
         tryBoolOnce = false;
         race.try_count = saturatingAdd(race.try_count, 1);
@@ -430,6 +432,8 @@ void endlessmodeGraphics::noFeedbackFtn() {
 void endlessmodeGraphics::revivePlayer() {
     auto& race = engine().shared().get<EndlessmodeGraphicsShared>();
     Preferences& prefs = engine().prefs();
+    // Past the finish line the level is cleared; a crash there offers no revival.
+    if (rider().levelClear) return;
     if (race.reviveCounter == 0 && prefs.getInt(key::helmets) <= 1) {
         prefs.setInt(key::helmets, 2);
         prefs.flush();

@@ -1,12 +1,14 @@
 #include "world/PhycamViews.h"
 
 #include "engine/animation/Animation.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/render/ScreenEffects.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/Image.h"
+#include "opponents/newLevelCrashed.h"
+#include "opponents/newLevelHarley.h"
 #include "player/Reach.h"
 #include "player/heavyBikeTurnControls.h"
 #include "player/heavyBikeTurns.h"
@@ -24,14 +26,11 @@ void show(const Ref<GameObject>& o, bool on) {
     if (GameObject* g = o.get(); g && g->activeSelf() != on) g->setActive(on);
 }
 
-// A rival is out of the race when it has crashed or no longer pursues the player.
-bool rivalOut(GameObject* rival) {
-    if (!rival) return true;
-    Component* pursuit = reach::inTree(rival->root(), "newLevelHarley");
-    if (!pursuit) return true;
-    auto following = reach::get(pursuit, "FollowPlayer");
-    auto crashed = reach::get(pursuit, "crashed");
-    return (following.is_boolean() && !following.get<bool>()) || (crashed.is_boolean() && crashed.get<bool>());
+// A rival is out of the race when it is down or no longer pursues the player.
+bool rivalOut(const newLevelHarley* pursuit) { return !pursuit || !pursuit->FollowPlayer || pursuit->itselfCrashed; }
+
+newLevelHarley* pursuitOf(GameObject* rival) {
+    return rival ? rival->root()->getComponentInChildren<newLevelHarley>(true) : nullptr;
 }
 
 } // namespace
@@ -75,7 +74,17 @@ void PhycamViews::findBikeParts() {
     if (camFollow* f = script.get(); f && !f->target) f->follow(player.get());
 }
 
+void PhycamViews::showBars(bool shown) {
+    show(healthBar, shown);
+    for (const Ref<newLevelCrashed>* r : {&leftHits_, &rightHits_})
+        if (newLevelCrashed* c = r->get()) show(c->healthBar, shown);
+}
+
 void PhycamViews::start() {
+    leftPursuit_ = pursuitOf(leftbike.get());
+    rightPursuit_ = pursuitOf(rightbike.get());
+    for (auto [rival, hits] : {std::pair{&leftbike, &leftHits_}, std::pair{&rightbike, &rightHits_}})
+        if (GameObject* g = rival->get()) *hits = g->root()->getComponentInChildren<newLevelCrashed>(true);
     if (GameObject* point = player.get(); placeCameraPoint && point && point->parent())
         point->transform().setLocalPosition(cameraPointPosition);
     PhycamViewsShared& s = shared();
@@ -127,7 +136,7 @@ void PhycamViews::applyView(int view) {
         show(leftCam, false);
         show(rightCam, false);
     }
-    show(healthBar, view != 11 && view != 12);
+    showBars(view != 11 && view != 12);
 
     auto set = [f](float h, float d, float x, float a) {
         f->intendedHaight = h;
@@ -217,7 +226,7 @@ void PhycamViews::lateUpdate() {
         currentBlendColor = blueColor;
         boostOn = true;
         isSlowed = true;
-        show(healthBar, false);
+        showBars(false);
     } else if (boosting) {
         e.time().timeScale = 1.0f;
         e.time().fixedDeltaTime = 0.02f;
@@ -229,7 +238,7 @@ void PhycamViews::lateUpdate() {
         }
     } else {
         currentBlendColor = Color(0.0f);
-        show(healthBar, s.counter != 11 && s.counter != 12);
+        showBars(s.counter != 11 && s.counter != 12);
         if (boostOn) {
             if (isSlowed) {
                 int view = (randomCameras % 2) ? 2 : 1;
@@ -326,7 +335,7 @@ Routine PhycamViews::cam11View() {
     if (!leftbike || !rightbike || !b) co_return;
     heavyBikeTurns* bike = bikeMotion();
     PhycamViewsShared& s = shared();
-    if (rivalOut(leftbike.get()) && rivalOut(rightbike.get()) && !(bike && bike->flyoverStart)) {
+    if (rivalOut(leftPursuit_.get()) && rivalOut(rightPursuit_.get()) && !(bike && bike->flyoverStart)) {
         if (s.counter != 11 && s.counter != 12) {
             randomCameras = engine().random().range(0, 10);
             s.counter = (randomCameras % 2) ? 12 : 11;

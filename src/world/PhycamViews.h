@@ -11,6 +11,8 @@ namespace dl {
 
 class ScreenEffects;
 class camFollow;
+class newLevelCrashed;
+class newLevelHarley;
 class heavyBikeTurns;
 class heavyBikeTurnControls;
 class turnLevelcontrols;
@@ -91,7 +93,10 @@ private:
     void easeBack(float h, float d, float dLo, float dHi, float hLo, float hHi);
     Routine cam11View();
     void findBikeParts();
+    void showBars(bool shown);
     Ref<ScreenEffects> effects_;
+    Ref<newLevelHarley> leftPursuit_, rightPursuit_;   // the rivals' controllers, found at start
+    Ref<newLevelCrashed> leftHits_, rightHits_;        // their hit counters (health bars)
     bool tintShown_ = false;
     bool locked_ = false; // a finish view holds the camera for the rest of the race
 };

@@ -1,19 +1,20 @@
 // Punches and kicks: the touch corners, the landing windows and one hit per strike.
 #include <gtest/gtest.h>
 
-#include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Engine.h"
+#include "engine/core/Reflection.h"
+#include "opponents/newLevelCrashed.h"
 #include "player/BikeRig.h"
 
 namespace dl::test {
 namespace {
 
-// Stands in for an opponent's crash handler.
-class opponentProbe : public Component {
+// Stands in for an opponent's hit counter.
+class opponentProbe : public newLevelCrashed {
 public:
     int punches = 0, kicks = 0;
-    void opponentAttacked(const std::string& weapon) {
+    void opponentAttacked(const std::string& weapon) override {
         if (weapon == "punch") ++punches;
         if (weapon == "kick") ++kicks;
     }
@@ -22,7 +23,7 @@ public:
 DL_COMPONENT(opponentProbe) {
     b.field("punches", &opponentProbe::punches)
         .field("kicks", &opponentProbe::kicks)
-        .op("opponentAttacked", &opponentProbe::opponentAttacked);
+        .op("opponentAttacked", static_cast<void (opponentProbe::*)(const std::string&)>(&opponentProbe::opponentAttacked));
 }
 
 struct Striker {

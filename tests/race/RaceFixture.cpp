@@ -27,6 +27,7 @@ Race::Race(const RaceOptions& o) {
         return;
     }
     engine_->prefs().setInt(key::cash, o.cash);
+    for (const auto& [k, v] : o.profileInts) engine_->prefs().setInt(k, v);
     prepareRace(*engine_, o.level, o.bike);
     err = engine_->scenes().loadSceneNow("desert");
     if (!err.empty()) ADD_FAILURE() << err;

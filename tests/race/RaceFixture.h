@@ -2,6 +2,8 @@
 // A headless game with the real race scene loaded at a chosen level and bike.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/runtime/Engine.h"
@@ -21,6 +23,7 @@ struct RaceOptions {
     std::uint64_t seed = 1;
     int cash = 0;             // profile wallet before the race
     std::string profileDir;   // a real SQLite profile there when set
+    std::vector<std::pair<std::string, int>> profileInts; // written before the scene loads
 };
 
 class Race {

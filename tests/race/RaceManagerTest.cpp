@@ -14,16 +14,10 @@
 #include "race/RaceFixture.h"
 #include "race/desertTrack.h"
 #include "race/endlessmodeGraphics.h"
+#include "world/jeepControl.h"
 #include "support/TestEngine.h"
 
 namespace dl {
-
-// Level 8's jeep until the traffic subsystem brings the real one.
-class TestJeep : public Component {
-public:
-    int health = 10;
-};
-DL_COMPONENT(TestJeep) { b.field("health", &TestJeep::health); }
 
 namespace {
 
@@ -82,6 +76,8 @@ TEST(RaceManager, GameOverWithNoEarningsStoresWalletPlusDistance) {
     race.startRacing();
     race.moveBikeTo(100.0f);
     race.frames(1);
+    // As its callers do: they set the race state, then call.
+    race.shared().get<EndlessmodeGraphicsShared>().gameMode = game_mode::GameOver;
     race.manager().gameOverFtn();
     EXPECT_EQ(race.gameMode(), "GameOver");
     EXPECT_EQ(race.prefs().getInt(key::cash), 1500);
@@ -132,6 +128,7 @@ TEST(RaceManager, WaysOutFromPauseAndGameOver) {
             EXPECT_TRUE(race.active("graphics/pausePanel"));
             EXPECT_EQ(race.prefs().getInt(key::cash), 1200);
         } else {
+            race.shared().get<EndlessmodeGraphicsShared>().gameMode = game_mode::GameOver;
             m.gameOverFtn();
         }
         const std::uint64_t loads = race.engine().scenes().loadCount();
@@ -394,15 +391,22 @@ TEST(FinishLine, GoalLevelsDecideAtTheMarker) {
         int remaining; // jeep health or cars still to hit
         bool cleared;
     };
-    const Case cases[] = {{8, 1, false}, {8, 0, true}, {13, 1, false}, {13, 0, true}, {14, 3, false}};
+    // Level 8: -1 takes the jeep out of the scene, which must not count as destroyed.
+    const Case cases[] = {{8, 1, false}, {8, 0, true}, {8, -2, true}, {8, -1, false},
+                          {13, 1, false}, {13, 0, true}, {14, 3, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " with " + std::to_string(c.remaining));
         Race race({.level = c.level});
         race.startRacing();
         if (c.level == 8) {
-            GameObject* jeep = race.engine().createObject("jeep");
-            jeep->addComponent<TestJeep>()->health = c.remaining;
-            finishLine(race).jeep = jeep;
+            auto* jeep = race.find("jeep")->getComponent<jeepControl>();
+            ASSERT_EQ(finishLine(race).jeep.get(), jeep->gameObject());
+            if (c.remaining == -1) {
+                race.engine().destroy(jeep->gameObject());
+                race.frames(1);
+            } else {
+                jeep->health = c.remaining;
+            }
         } else {
             race.shared().get<WeaponAIShared>().noOfCarsHit = c.remaining;
         }
@@ -427,6 +431,43 @@ TEST(FinishLine, GoalLevelsDecideAtTheMarker) {
             EXPECT_TRUE(race.active("graphics/gameOverPanel"));
         }
     }
+}
+
+TEST(FinishLine, ACrashAfterTheLineLeavesOnlyTheLevelCompleteScreen) {
+    // Either order: the crash comes after the line, or the revival screen is
+    // already up when the sliding bike crosses it. The cleared level wins.
+    for (bool revivalFirst : {false, true}) {
+        SCOPED_TRACE(revivalFirst ? "revival screen up first" : "crash after the line");
+        Race race({.level = 1});
+        race.startRacing();
+        auto& race_state = race.shared().get<EndlessmodeGraphicsShared>();
+        if (revivalFirst) {
+            race_state.gameMode = game_mode::Revival;
+            race.manager().revivePlayer();
+            ASSERT_TRUE(race.active("revivalOffer"));
+        }
+        race.moveBikeTo(-299.0f);
+        race.frames(1);
+        ASSERT_TRUE(race.rider().levelClear);
+        if (!revivalFirst) {
+            race_state.gameMode = game_mode::Revival;
+            race.manager().revivePlayer();
+            EXPECT_FALSE(race.active("revivalOffer")) << "no revival past the finish";
+        }
+        race.gameSeconds(3.2f);
+        EXPECT_EQ(race.gameMode(), "LevelComplete");
+        EXPECT_TRUE(race.active("graphics/levelCompletePanel"));
+        EXPECT_FALSE(race.active("revivalOffer"));
+        EXPECT_FALSE(race.active("graphics/gameOverPanel"));
+    }
+}
+
+TEST(RaceManager, ABareGameOverCallLeavesTheRaceStateToItsCaller) {
+    Race race({.level = 2});
+    race.startRacing();
+    race.manager().gameOverFtn();
+    EXPECT_EQ(race.gameMode(), "Idle");
+    EXPECT_TRUE(race.active("graphics/gameOverPanel")) << "the screen still opens";
 }
 
 TEST(FinishLine, AFinishTriggerEndsTheRaceOnce) {

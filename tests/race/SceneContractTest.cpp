@@ -44,7 +44,12 @@ TEST(SceneContract, EveryHurdleCarriesAnObstacleTag) {
         ASSERT_NE(set, nullptr);
         for (GameObject* h : set->children()) {
             bool mine = h->childCount() == 2 && (h->child(1)->tag() == "Mine" || h->child(1)->tag() == "smallMine");
-            EXPECT_TRUE(mine || obstacle.count(h->tag())) << h->path() << " tagged " << h->tag();
+            // Traffic, gangsters, light hurdles, the helicopter and road missiles
+            // ride along in the sets; their own parts carry the tags the bike reacts to.
+            bool world = false;
+            for (const char* t : {"startMove", "gangster_hide", "hurdleflew", "heliControls", "MissileFire"})
+                world = world || h->getComponentByName(t);
+            EXPECT_TRUE(mine || world || obstacle.count(h->tag())) << h->path() << " tagged " << h->tag();
             if (h->tag() == "barrel") {
                 GameObject* solid = h->findChild("barrier hurdle");
                 ASSERT_NE(solid, nullptr);

@@ -85,9 +85,11 @@ TEST(AutopilotRevival, UsesAHelmetAfterACrashAndStillClears) {
         result = watch.result();
     }
     EXPECT_EQ(result, "LevelComplete") << watch.report().dump();
-    EXPECT_EQ(watch.revivals(), 1);
-    EXPECT_EQ(pilot.stats().helmetsUsed, 1);
-    EXPECT_EQ(e->prefs().getInt(key::helmetUsed), 1);
+    // The forced crash is revived with a helmet; the rivals and the traffic may
+    // cost another, and each revival must have been paid with one.
+    EXPECT_GE(watch.revivals(), 1) << watch.report().dump();
+    EXPECT_EQ(pilot.stats().helmetsUsed, watch.revivals());
+    EXPECT_EQ(e->prefs().getInt(key::helmetUsed), watch.revivals());
 }
 
 } // namespace

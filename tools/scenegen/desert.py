@@ -1,8 +1,11 @@
 """The race scene "desert" (docs/race-scene.md): every level's content at once."""
 import hud
 import levels
+import rivals
 import road
 import tracks
+import weapons
+import world
 from nodes import comp, inst
 
 SKY = [0.56, 0.7, 0.86, 1]
@@ -31,8 +34,11 @@ def player():
         comp("tiltControl", parentPlayer=".", sal="HUD/steering/tiltSlider", tallguy="./tallguyPlayer",
              fatguy="./playerFatguy"),
         comp("global_var"),
+        *world.bike_components(),
+        *weapons.bike_components(),
         position=START,
-        children=[inst("flyByCamera", overrides={"AnimationCamera:Camera.backgroundColor": SKY})],
+        children=[inst("flyByCamera", overrides={"AnimationCamera:Camera.backgroundColor": SKY}), *world.bike_children(),
+                  *weapons.bike_children()],
         overrides={
             ":heavyBikeTurns.mainCamera": "Main Camera",
             "tallguyPlayer:heavyBikeTurnControls.mainCamera": "Main Camera",
@@ -44,7 +50,7 @@ def player():
 
 
 def scene():
-    return {
+    return rivals.wire({
         "name": "desert",
         "settings": SETTINGS,
         "objects": [
@@ -53,8 +59,8 @@ def scene():
             levels.ramp_layout(),
             road.road(),
             tracks.tracks(),
-            levels.hurdles(),
-            levels.pickup_anchors(),
+            world.extend_hurdles(levels.hurdles()),
+            world.fill_anchors(levels.pickup_anchors()),
             levels.ramps(),
             road.finish_line(),
             levels.level_rings(),
@@ -63,5 +69,7 @@ def scene():
             player(),
             inst("raceHud"),
             inst("revivalOffer"),
+            *world.roots(),
+            *weapons.roots(),
         ],
-    }
+    })

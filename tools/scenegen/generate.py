@@ -18,6 +18,8 @@ import bike  # noqa: E402
 import desert  # noqa: E402
 import jsonfmt  # noqa: E402
 import rider  # noqa: E402
+import rivals  # noqa: E402
+import weapons  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
@@ -25,7 +27,9 @@ OUTPUTS = {
     "assets/scenes/desert.json": desert.scene,
     "assets/prefabs/playerBike.json": bike.player_bike,
     "assets/prefabs/rider.json": rider.prefab,
+    **rivals.OUTPUTS,
 }
+OUTPUTS.update(weapons.OUTPUTS)
 
 
 def render():

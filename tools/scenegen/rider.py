@@ -69,6 +69,8 @@ def skeleton(pelvis_position=PELVIS_POSITION, torso=TORSO):
 
 def build(node):
     kind = node[0]
+    if kind == "raw":  # a ready object hung on a bone (weapons.py)
+        return node[1]
     if kind == "bone":
         _, name, position, rotation, children = node
         return obj(name, position=position, rotation=rotation, children=[build(c) for c in children])
@@ -129,7 +131,9 @@ COMMENT = (
 
 
 def prefab():
+    import weapons
     root = skeleton()
+    weapons.add_holsters(root)
     return obj("rider", animation(), voice(), comment=COMMENT, children=[skin(root), build(root)])
 
 

@@ -77,8 +77,9 @@ class TablesTest(unittest.TestCase):
         levels.HURDLE_SETS[3] = "W0 M2@-100"
         scene = desert.scene()
         hurdle_set = find(scene["objects"], "hurdles/hurdleSet3")
+        # The table's hurdles come first; world.py's content for the set follows them.
         self.assertEqual(
-            [(h["prefab"], h["name"], h["position"]) for h in hurdle_set["children"]],
+            [(h["prefab"], h["name"], h["position"]) for h in hurdle_set["children"]][:2],
             [("barrierWall", "barrierWall0", [levels.LANES[0], 0, 0.0]),
              ("mine", "mine1", [levels.LANES[2], 0, -100.0])])
         # The manager's list follows the number of sets.
