@@ -1,7 +1,9 @@
 # The two commands a new machine needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test bench build release clean asan fuzz soak scenes
+PREFIX ?= /usr/local
+
+.PHONY: deps run test bench build release clean asan fuzz soak scenes install
 
 deps:
 	@./scripts/install-deps.sh
@@ -9,6 +11,10 @@ deps:
 release: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target dustline
+
+# The release build into PREFIX (bin/, share/dustline/assets, a desktop entry and icons).
+install: release
+	cmake --install build/release --prefix $(PREFIX)
 
 run: release
 	./build/release/dustline $(ARGS)
@@ -22,8 +28,8 @@ test: build
 
 bench: deps
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS) --target dustline_bench
-	./build/release/dustline_bench $(BENCH_ARGS)
+	cmake --build --preset release -j $(JOBS) --target dustline dustline_bench
+	./scripts/with-display.sh ./build/release/dustline_bench $(BENCH_ARGS)
 
 asan: deps
 	cmake --preset asan >/dev/null

@@ -49,7 +49,7 @@ wait
 
 pass=0
 fail=0
-printf '%-5s %-7s %-4s  %-13s %8s %5s %5s %5s %7s %7s %8s %4s %6s %5s\n' level bike seed result distance hits revs ramps game_s wall_s strikes KOs picks cars
+printf '%-5s %-7s %-4s  %-13s %8s %5s %5s %5s %7s %7s %8s %4s %6s %5s %6s\n' level bike seed result distance hits revs ramps game_s wall_s strikes KOs picks cars dodges
 for level in $levels; do
   for bike in $bikes; do
     for seed in $seeds; do
@@ -58,9 +58,10 @@ for level in $levels; do
 import json, sys
 r = json.load(open(sys.argv[1]))
 a = r.get("autopilot") or {}
-print("%-13s %8.0f %5d %5d %5d %7.1f %7.2f %8d %4d %6d %5d" % (r["result"], r.get("distance") or 0, r.get("hitsTaken", 0),
-      r.get("revivals", 0), a.get("rampFlights", 0), r.get("gameSeconds", 0), r.get("wallSeconds", 0),
-      a.get("strikes", 0), r.get("knockouts", 0), a.get("pickups", 0), r.get("carsDestroyed", 0)))
+print("%-13s %8.0f %5d %5d %5d %7.1f %7.2f %8d %4d %6d %5d %6d" % (r["result"], r.get("distance") or 0,
+      r.get("hitsTaken", 0), r.get("revivals", 0), a.get("rampFlights", 0), r.get("gameSeconds", 0),
+      r.get("wallSeconds", 0), a.get("strikes", 0), r.get("knockouts", 0), a.get("pickups", 0),
+      r.get("carsDestroyed", 0), a.get("dodges", 0)))
 PY
 )"
       [ -n "$row" ] || row="NoReport (exit $(cat "$out/$tag.rc" 2>/dev/null || echo ?))"

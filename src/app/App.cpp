@@ -3,15 +3,37 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <iostream>
 
+#include "app/GameFactory.h"
 #include "app/HeadlessRunner.h"
 #include "app/ProfileCommand.h"
 #include "app/WindowedRunner.h"
 #include "engine/core/Log.h"
 #include "platform/desktop/DataDirectory.h"
+#include "platform/gl/AppIcon.h"
 
 namespace dl {
+
+const char* versionText() {
+    return "dustline " DUSTLINE_VERSION " (commit " DUSTLINE_COMMIT ")";
+}
+
+namespace {
+
+// The first lines of a run in dustline.log; the window adds the display,
+// renderer and audio lines when it opens them.
+void logRunHeader(bool headless, const std::string& assets) {
+    std::time_t now = std::time(nullptr);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S %Z", std::localtime(&now));
+    log().info("==== {} started {} ====", versionText(), stamp);
+    log().info("assets: {}", assets);
+    if (headless) log().info("display: none, renderer: none, audio: none (headless run)");
+}
+
+} // namespace
 
 bool parseSeed(const std::string& text, std::uint64_t& out) {
     // Digits only: from_chars alone would take "-1" as a wrapped huge seed elsewhere.
@@ -27,7 +49,7 @@ bool parseSeconds(const std::string& text, double& out) {
 
 int runApp(int argc, char** argv) {
     CLI::App app{"Dustline: motorbike combat racing down a desert highway"};
-    app.set_version_flag("--version", "dustline 0.1");
+    app.set_version_flag("--version", std::string(versionText()));
 
     bool headless = false;
     RunOptions run;
@@ -36,6 +58,7 @@ int runApp(int argc, char** argv) {
     std::string logLevel = "warn";
     std::string screenshot;
     int frames = 60;
+    std::string timings;
     std::string window = "1280x720";
     bool fullscreen = false;
 
@@ -57,8 +80,14 @@ int runApp(int argc, char** argv) {
     app.add_option("--assets", run.assetsDir, "Folder of the game's assets");
     app.add_option("--screenshot", screenshot, "Render --frames frames and write the last one as a PNG");
     app.add_option("--frames", frames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
-    app.add_option("--window", window, "Window size WxH");
-    app.add_flag("--fullscreen", fullscreen, "Start in full screen");
+    app.add_option("--timings", timings, "Render --frames frames, write start-up and frame times to FILE (JSON)");
+    auto* windowOpt = app.add_option("--window", window, "Window size WxH (this run; the settings keep their own)");
+    auto* fullscreenOpt = app.add_flag("--fullscreen", fullscreen, "Start in full screen (this run)");
+
+    std::string iconFile;
+    int iconSize = 256;
+    app.add_option("--write-icon", iconFile, "Write the game's icon as a PNG and quit (used by make install)");
+    app.add_option("--icon-size", iconSize, "Pixels a side of --write-icon")->check(CLI::Range(16, 1024));
 
     auto* profile = app.add_subcommand("profile", "Inspect or reset the player profile");
     std::string verb;
@@ -92,17 +121,26 @@ int runApp(int argc, char** argv) {
     run.bike = bike == "cruiser" ? 2 : 1;
 
     if (profile->parsed()) return runProfileCommand(verb, dir, std::cout, std::cerr);
+    if (!iconFile.empty()) {
+        std::string err;
+        if (writeAppIcon(iconFile, iconSize, &err)) return 0;
+        std::cerr << "dustline: " << err << "\n";
+        return 2;
+    }
     if (!screenshot.empty() && isProfileFile(dataDirectory(dir), screenshot)) {
         std::cerr << "dustline: --screenshot " << screenshot << " is the profile's own file; choose another path\n";
         return 2;
     }
 
     auto dataDir = dataDirectory(dir);
-    setupLog(logLevel, (dataDir / "dustline.log").string());
+    const std::string logFile = (dataDir / "dustline.log").string();
+    rotateLog(logFile);
+    setupLog(logLevel, logFile);
+    logRunHeader(headless, run.assetsDir.empty() ? defaultAssetsDir() : run.assetsDir);
 
     if (headless) {
-        if (!screenshot.empty()) {
-            std::cerr << "dustline: --screenshot needs a window; run it without --headless (under xvfb-run -a on a server)\n";
+        if (!screenshot.empty() || !timings.empty()) {
+            std::cerr << "dustline: --screenshot and --timings need a window; run it without --headless (under xvfb-run -a on a server)\n";
             return 2;
         }
         return runHeadless(run);
@@ -111,7 +149,10 @@ int runApp(int argc, char** argv) {
     w.run = run;
     w.screenshot = screenshot;
     w.frames = frames;
+    w.timings = timings;
     w.fullscreen = fullscreen;
+    w.sizeGiven = windowOpt->count() > 0;
+    w.fullscreenGiven = fullscreenOpt->count() > 0;
     if (std::sscanf(window.c_str(), "%dx%d", &w.width, &w.height) != 2 || w.width < 160 || w.height < 120) {
         std::cerr << "dustline: --window wants WIDTHxHEIGHT, for example 1280x720\n";
         return 2;

@@ -10,6 +10,9 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
+#include "opponents/OpponentAttack.h"
+#include "opponents/newLevelCrashed.h"
+#include "opponents/newLevelHarley.h"
 #include "player/heavyBikeTurns.h"
 #include "world/boostercollision.h"
 #include "world/coinManager.h"
@@ -40,6 +43,17 @@ constexpr float kShotRange = 38.0f;   // inside the pistol's 40
 constexpr float kAimFrom = 12.0f;     // nearer than this the bike is busy getting out of the way
 constexpr float kShotDelay = 0.85f;   // press to shot: the launcher's 0.83 s, the pistol's 0.5
 constexpr float kTargetSpeed = 5.0f;  // the hunted cars' own speed
+constexpr int kGuardCooldown = 61;
+// The player's strike windows: a punch lands on a rider at least this far to
+// the left, a kick on one at most this far to the right.
+constexpr float kPunchFrom = -0.37f;
+constexpr float kKickTo = 0.48f;
+// A rival starts a kick when its side ray finds the bike within this gap;
+// the autopilot keeps further off while the rival may kick and closes in to
+// strike while its kick cools down.
+constexpr float kKickGap = 0.74f;
+constexpr float kDodgeGap = 0.82f;
+constexpr float kAlongside = 2.5f;
 
 // Everything the bike must not touch, by the tags its contacts react to.
 const char* const kHazardTags[] = {"hurdle", "hurdles", "newLevelHurdle", "barrel", "Mine", "smallMine",
@@ -79,8 +93,10 @@ bool namesRider(const std::string& n) {
 
 void Autopilot::scan(Engine& engine) {
     hazards_.clear();
+    order_.clear();
     ramps_.clear();
     riders_.clear();
+    rivals_.clear();
     std::vector<GameObject*>& found = scratch_;
     for (const char* tag : kHazardTags) {
         found.clear();
@@ -150,6 +166,13 @@ void Autopilot::collectRiders(GameObject* o, int depth) {
     if (!o->activeInHierarchy()) return;
     if (namesRider(o->name())) {
         riders_.push_back(o);
+        if (auto* pursuit = o->getComponent<newLevelHarley>()) {
+            Rival r;
+            r.pursuit = pursuit;
+            r.hits = o->getComponentInChildren<newLevelCrashed>(true);
+            r.attack = o->getComponentInChildren<OpponentAttack>(true);
+            rivals_.push_back(r);
+        }
         return;
     }
     if (depth < 2)
@@ -162,19 +185,36 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
     // The lateral rate the steering gives, per second.
     float lateral = std::max(0.0005f, engine.prefs().getFloat(key::tiltSpeed)) * speed * 60.0f;
 
+    placeHazards();
+    // The stretch from just behind the bike to the look-ahead; the slack of a
+    // metre keeps the exact test below the one that decides.
+    ahead_.clear();
+    auto from = std::lower_bound(placed_.begin(), placed_.end(), bikeZ + kLookBehind - 1.0f,
+                                 [](const Placed& h, float z) { return h.z < z; });
+    for (auto it = from; it != placed_.end() && it->z <= bikeZ + lookAhead + 1.0f; ++it) {
+        float dz = it->z - bikeZ;
+        if (dz < kLookBehind || dz > lookAhead) continue;
+        ahead_.push_back(*it);
+    }
+
+    // Coins and pickups ahead, once a frame, in their own order (scores add up the same).
+    prizes_.clear();
+    for (const Collectible& c : collectibles_) {
+        if (!available(c)) continue;
+        Vec3 p = c.component->transform().position();
+        float dz = p.z - bikeZ;
+        if (dz > 2.0f && dz < lookAhead) prizes_.push_back({dz, p.x, c.coin});
+    }
+
     float bestX = bikeX;
     float bestScore = -1e9f;
     const bool jeepLevel = level_ == 7 || level_ == 8;
     for (int i = 0; i <= 32; ++i) {
         float x = 1.2f + (4.45f - 1.2f) * float(i) / 32.0f;
         float firstBlock = lookAhead;
-        for (const Hazard& h : hazards_) {
-            GameObject* o = h.object.get();
-            if (!o || !o->activeInHierarchy()) continue;
-            Vec3 p = o->transform().position();
-            float dz = p.z - bikeZ;
-            if (dz < kLookBehind || dz > lookAhead) continue;
-            if (std::fabs(p.x - x) < h.halfWidth + kBikeHalfWidth + kMargin) firstBlock = std::min(firstBlock, std::max(dz, 0.0f));
+        for (const Placed& h : ahead_) {
+            float dz = h.z - bikeZ;
+            if (std::fabs(h.x - x) < h.halfWidth + kBikeHalfWidth + kMargin) firstBlock = std::min(firstBlock, std::max(dz, 0.0f));
         }
         // A lane is only worth it if the bike gets there before what blocks the way in between.
         float travel = std::fabs(x - bikeX);
@@ -192,13 +232,8 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
                 score += 40.0f;
         }
         // Worth a detour: coins and pickups in this lane before anything blocks it.
-        for (const Collectible& c : collectibles_) {
-            if (!available(c)) continue;
-            Vec3 p = c.component->transform().position();
-            float dz = p.z - bikeZ;
-            if (dz > 2.0f && dz < lookAhead && dz < firstBlock - 3.0f && std::fabs(p.x - x) < 0.3f)
-                score += c.coin ? 1.5f : 4.0f;
-        }
+        for (const Prize& c : prizes_)
+            if (c.dz < firstBlock - 3.0f && std::fabs(c.x - x) < 0.3f) score += c.coin ? 1.5f : 4.0f;
         for (const Ref<GameObject>& r : ramps_) {
             GameObject* o = r.get();
             if (!o || !o->activeInHierarchy()) continue;
@@ -212,6 +247,35 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
         }
     }
     return bestX;
+}
+
+void Autopilot::placeHazards() {
+    const bool fresh = order_.size() != hazards_.size();
+    if (fresh) {
+        order_.resize(hazards_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = std::uint32_t(i);
+    }
+    placed_.clear();
+    idle_.clear();
+    for (std::uint32_t i : order_) {
+        const Hazard& h = hazards_[i];
+        GameObject* o = h.object.get();
+        if (!o || !o->activeInHierarchy()) {
+            idle_.push_back(i);
+            continue;
+        }
+        Vec3 p = o->transform().position();
+        placed_.push_back({p.z, p.x, h.halfWidth, i});
+    }
+    // Taken in last frame's order, hazards are nearly sorted already: an
+    // insertion sort costs a pass.
+    if (fresh)
+        std::sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) { return a.z < b.z; });
+    for (std::size_t i = 1; i < placed_.size(); ++i)
+        for (std::size_t j = i; j > 0 && placed_[j].z < placed_[j - 1].z; --j) std::swap(placed_[j], placed_[j - 1]);
+    order_.clear();
+    for (const Placed& p : placed_) order_.push_back(p.hazard);
+    order_.insert(order_.end(), idle_.begin(), idle_.end());
 }
 
 void Autopilot::steerTo(Engine& engine, float bikeX, float targetX) {
@@ -262,18 +326,80 @@ void Autopilot::strike(Engine& engine, GameObject* bike) {
     for (const Ref<GameObject>& r : riders_) {
         GameObject* o = r.get();
         if (!o || !o->activeInHierarchy()) continue;
+        auto* pursuit = o->getComponent<newLevelHarley>();
+        if (pursuit && pursuit->itselfCrashed) continue;
         Vec3 p = o->transform().position();
         float dz = b.z - p.z;
         float dx = p.x - b.x;
         if (dz <= -1.0f || dz >= 2.0f || std::fabs(dx) > 0.9f) continue;
+        // A blow that lands while the player strikes is spent: strike at a rival
+        // about to kick even where the strike itself cannot land.
+        auto* attack = o->getComponentInChildren<OpponentAttack>(true);
+        const bool guard = attack && !attack->crashed && std::fabs(dx) < kKickGap &&
+                           (attack->attackOnce || attack->isAttacking);
+        if (!guard) {
+            // A rival that is staggering takes no blow; save the strike.
+            if (auto* hits = o->getComponentInChildren<newLevelCrashed>(true); hits && !hits->countonce) continue;
+            if (dx < 0.0f ? dx > kPunchFrom : dx > kKickTo) continue;
+        }
         float w = float(engine.screenWidth());
         float corner = 0.06f * w;
         // Punch to the left (bottom-left corner), kick to the right (bottom-right).
         touch(engine, dx < 0.0f ? Vec2(corner, corner) : Vec2(w - corner, corner));
-        strikeCooldown_ = kStrikeCooldown;
+        // Guarding chains strikes back to back (a strike lasts a second).
+        strikeCooldown_ = guard ? kGuardCooldown : kStrikeCooldown;
         ++stats_.strikes;
         return;
     }
+}
+
+bool Autopilot::dodge(GameObject* bike, float targetX, float& out) {
+    const Vec3 b = bike->transform().position();
+    for (const Rival& r : rivals_) {
+        newLevelHarley* pursuit = r.pursuit.get();
+        OpponentAttack* attack = r.attack.get();
+        if (!pursuit || !attack || attack->crashed || pursuit->itselfCrashed) continue;
+        const Vec3 p = pursuit->transform().position();
+        const float gap = p.x - b.x;
+        if (std::fabs(b.z - p.z) > kAlongside || std::fabs(gap) > kDodgeGap + 0.1f) continue;
+        // Only where the hazards leave the choice: a lane well away from here wins.
+        if (std::fabs(targetX - b.x) > 0.6f) continue;
+        float x;
+        if (attack->attackOnce && !attack->isAttacking) {
+            if (std::fabs(gap) >= kKickGap) continue;
+            x = gap > 0.0f ? p.x - kDodgeGap : p.x + kDodgeGap; // out of reach of the kick to come
+        } else {
+            continue;
+        }
+        if (x < kLeftEdge || x > kRightEdge || threatened(x, b.z, pursuit) || blocked(x, b.z)) continue;
+        out = x;
+        return true;
+    }
+    return false;
+}
+
+// Whether a hazard lies across x within the next stretch of road.
+bool Autopilot::blocked(float x, float z) const {
+    for (const Hazard& h : hazards_) {
+        GameObject* o = h.object.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        const Vec3 p = o->transform().position();
+        const float dz = p.z - z;
+        if (dz > kLookBehind && dz < 40.0f && std::fabs(p.x - x) < h.halfWidth + kBikeHalfWidth + kMargin) return true;
+    }
+    return false;
+}
+
+// Whether a rival other than `except` could kick a bike at x.
+bool Autopilot::threatened(float x, float z, const newLevelHarley* except) const {
+    for (const Rival& r : rivals_) {
+        newLevelHarley* pursuit = r.pursuit.get();
+        OpponentAttack* attack = r.attack.get();
+        if (!pursuit || pursuit == except || !attack || attack->crashed || pursuit->itselfCrashed) continue;
+        const Vec3 p = pursuit->transform().position();
+        if (std::fabs(z - p.z) <= kAlongside && std::fabs(p.x - x) < kKickGap) return true;
+    }
+    return false;
 }
 
 void Autopilot::revival(Engine& engine) {
@@ -315,7 +441,13 @@ void Autopilot::frame(Engine& engine) {
     if (mode != game_mode::Idle || !shared.get<TiltControlShared>().startTiltAfterCam) return releaseSteering(engine);
 
     Vec3 b = bike->transform().position();
-    steerTo(engine, b.x, chooseLane(engine, b.x, b.z));
+    float target = chooseLane(engine, b.x, b.z);
+    float away = target;
+    const bool dodging = dodge(bike, target, away);
+    const bool stepsOut = dodging && std::fabs(away - b.x) > std::fabs(target - b.x) && !dodging_;
+    if (stepsOut) ++stats_.dodges;
+    dodging_ = dodging;
+    steerTo(engine, b.x, dodging ? away : target);
     strike(engine, bike);
     weapons(engine, bike);
     shieldAgainstMissiles(engine, b);

@@ -11,6 +11,9 @@ namespace dl {
 
 class Engine;
 class GameObject;
+class newLevelCrashed;
+class newLevelHarley;
+class OpponentAttack;
 
 // Rides the race as a player would, only through the input layer: holds the
 // steering buttons, touches the strike corners, and on the revival screen
@@ -22,6 +25,7 @@ public:
         int strikes = 0;
         int helmetsUsed = 0;
         int rampFlights = 0;
+        int dodges = 0; // steps away from a rival about to kick
         int swings = 0;
         int shots = 0;
         int pickups = 0; // item pickups and magnets taken
@@ -47,10 +51,19 @@ private:
         bool wasAvailable;
     };
     void scan(Engine& engine);
+    struct Rival {
+        Ref<newLevelHarley> pursuit;
+        Ref<newLevelCrashed> hits;
+        Ref<OpponentAttack> attack;
+    };
     void collectCollectibles(GameObject* o, int depth);
     static bool available(const Collectible& c);
     void countPickups();
     void collectRiders(GameObject* o, int depth);
+    // The x to take instead of `targetX` to keep clear of a rival about to kick, if any.
+    bool dodge(GameObject* bike, float targetX, float& out);
+    bool threatened(float x, float z, const newLevelHarley* except) const;
+    bool blocked(float x, float z) const;
     void steerTo(Engine& engine, float bikeX, float targetX);
     void touch(Engine& engine, Vec2 bottomLeft);
     void runTouch(Engine& engine);
@@ -66,9 +79,28 @@ private:
     void releaseSteering(Engine& engine);
     void shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt);
 
+    // A hazard where it is this frame.
+    struct Placed {
+        float z, x, halfWidth;
+        std::uint32_t hazard;
+    };
+    void placeHazards();
+
     std::vector<Hazard> hazards_;
+    // Active hazards ordered by z, refreshed once a frame: a lane looks only
+    // at the stretch of road ahead of the bike.
+    std::vector<Placed> placed_, ahead_;
+    std::vector<std::uint32_t> order_, idle_; // hazards in last frame's z order
     std::vector<Collectible> collectibles_;
+    // Collectibles available ahead this frame: distance, x, coin or pickup.
+    struct Prize {
+        float dz, x;
+        bool coin;
+    };
+    std::vector<Prize> prizes_;
     std::vector<Ref<GameObject>> ramps_, riders_, targets_;
+    std::vector<Rival> rivals_;
+    bool dodging_ = false;
     std::vector<GameObject*> scratch_;
     std::uint64_t scannedLoad_ = ~0ull;
     int scanFrames_ = 0;

@@ -9,12 +9,15 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
+#include "app/FrontAutopilot.h"
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
 #include "app/SimScript.h"
-#include "engine/core/Preferences.h"
 #include "engine/runtime/Engine.h"
+#include "engine/core/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "profile/GameSettings.h"
+#include "engine/core/SharedState.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "platform/desktop/DataDirectory.h"
@@ -80,21 +83,33 @@ int runHeadless(const RunOptions& opt) {
     setup.assetsDir = opt.assetsDir;
     auto engine = createGame(setup, error);
     if (!engine) return refuse(error);
-    if (hasScript) script.writeProfile(*engine);
+    if (hasScript) {
+        script.writeProfile(*engine);
+        applyStoredSettings(*engine); // the script's settings and controls hold from the start
+    }
 
+    // Neither a scene nor a level: the game as a player meets it, from the consent screen.
+    const bool frontEnd = opt.scene.empty() && !opt.level;
     std::string scene = opt.scene.empty() ? "desert" : opt.scene;
-    if (opt.scene.empty()) prepareRace(*engine, opt.level.value_or(1), opt.bike);
+    if (frontEnd) scene = engine->scenes().sceneNameAt(0);
+    else if (opt.scene.empty()) prepareRace(*engine, opt.level.value_or(1), opt.bike);
+    if (frontEnd) engine->shared().write("bikeSelection", "bikeCount", opt.bike);
     // Errors were logged by the scene manager.
     if (auto err = engine->scenes().loadSceneNow(scene); !err.empty()) return 2;
     Autopilot autopilot;
+    FrontAutopilot front;
+    const bool frontPilot = opt.autopilot && frontEnd;
     if (hasScript || opt.autopilot)
-        engine->beforeFrame = [&script, &autopilot, hasScript, &opt](Engine& e) {
+        engine->beforeFrame = [&script, &autopilot, &front, hasScript, frontPilot, &opt](Engine& e) {
             if (hasScript) script.runFrame(e);
+            if (frontPilot) front.frame(e);
             if (opt.autopilot) autopilot.frame(e);
         };
+    std::vector<std::string> scenesPassed{engine->scenes().activeSceneName()};
 
     // Without a script or a race result to wait for, a run stops after ten minutes of game.
-    double maxSeconds = opt.maxSeconds.value_or(hasScript || opt.scene.empty() ? 1e12 : 600.0);
+    double maxSeconds = opt.maxSeconds.value_or(hasScript || (opt.scene.empty() && !frontEnd) ? 1e12 : 600.0);
+    if (frontPilot && !opt.maxSeconds) maxSeconds = 1e12;
     std::string result;
     auto wallStart = std::chrono::steady_clock::now();
     // A given limit holds on the wall clock too, inside a frame as well, so a
@@ -113,6 +128,8 @@ int runHeadless(const RunOptions& opt) {
         }
         engine->frame();
         watch.observe();
+        if (const std::string& now = engine->scenes().activeSceneName(); now != scenesPassed.back())
+            scenesPassed.push_back(now);
         if (engine->quitRequested()) {
             result = "Quit";
             break;
@@ -123,6 +140,13 @@ int runHeadless(const RunOptions& opt) {
                 if (result.empty()) result = "ScriptEnd";
                 break;
             }
+        } else if (frontPilot) {
+            if (front.finished()) {
+                result = front.raceResult();
+                break;
+            }
+        } else if (frontEnd) {
+            // Without the autopilot nothing ends the front end but a quit or the clock.
         } else if (std::string r = watch.result(); !r.empty()) {
             result = r;
             break;
@@ -131,7 +155,8 @@ int runHeadless(const RunOptions& opt) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     json report = watch.report();
-    report["level"] = opt.level.value_or(1);
+    report["level"] = frontEnd ? engine->prefs().getInt("levels") : opt.level.value_or(1);
+    report["scenes"] = scenesPassed;
     report["bike"] = opt.bike == 2 ? "cruiser" : "heavy";
     report["seed"] = opt.seed;
     report["scene"] = engine->scenes().activeSceneName();
@@ -150,7 +175,8 @@ int runHeadless(const RunOptions& opt) {
                                {"swings", autopilot.stats().swings},
                                {"shots", autopilot.stats().shots},
                                {"pickups", autopilot.stats().pickups},
-                               {"shields", autopilot.stats().shields}};
+                               {"shields", autopilot.stats().shields},
+                               {"dodges", autopilot.stats().dodges}};
     // A report must never show progress the profile did not keep.
     const bool saved = engine->prefs().flush();
     const int flushFailures = engine->prefs().flushFailures();

@@ -49,6 +49,22 @@ int runProfileCommand(const std::string& verb, const std::optional<std::string>&
         err << "dustline profile: unknown command \"" << verb << "\"; use dump or reset\n";
         return 2;
     }
+    if (verb == "dump") {
+        // Looking never changes anything: no folder, lock, backup or repair.
+        const auto dir = profileDirectoryPath(profileDir);
+        std::string error;
+        auto entries = SqlitePreferences::readEntries(dir, error);
+        if (!entries) {
+            err << "dustline profile: " << error << "\n";
+            return 2;
+        }
+        nlohmann::json all = nlohmann::json::array();
+        for (const auto& e : *entries)
+            all.push_back(entryJson(e));
+        // Strings are bytes the game wrote; never let one stop the dump.
+        out << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        return 0;
+    }
     // A mistyped folder is an error, not a place to start a profile in.
     const auto dir = profileDir ? std::filesystem::path(*profileDir) : dataDirectory(std::nullopt);
     std::error_code ec;
@@ -57,22 +73,11 @@ int runProfileCommand(const std::string& verb, const std::optional<std::string>&
         return 2;
     }
     auto opened = SqlitePreferences::open(dir);
-    // A profile that cannot be written can still be shown.
-    const bool readable = opened.store && (verb == "dump" || !opened.error);
-    if (!readable) {
+    if (!opened.store || opened.error) {
         err << "dustline profile: " << (opened.error ? opened.error->message : "the profile cannot be opened") << "\n";
         return 2;
     }
     SqlitePreferences& store = *opened.store;
-
-    if (verb == "dump") {
-        nlohmann::json all = nlohmann::json::array();
-        for (const auto& e : store.entries())
-            all.push_back(entryJson(e));
-        // Strings are bytes the game wrote; never let one stop the dump.
-        out << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-        return 0;
-    }
 
     auto moved = store.resetAside();
     if (!moved) {

@@ -13,6 +13,7 @@ public:
     bool crashed = false;     // knocked out (set and cleared by the hit counter)
     bool unstability = false; // staggering (set and cleared by the hit counter)
     bool isAttacking = false; // a strike is running
+    bool attackOnce = true;   // a kick may start
 
     virtual void attackOn() = 0;
 };

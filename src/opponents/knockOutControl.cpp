@@ -75,9 +75,11 @@ bool weaponSwinging(GameObject* bike) {
 knockOutControl::knockOutControl() : rules_(&kKick) {}
 NewopponentControl::NewopponentControl() : knockOutControl(kWideKick) {}
 
+// The animation is on `opponent` or, when that is a ray-origin marker on the
+// model, on the nearest object above it.
 Animation* knockOutControl::anim() const {
     GameObject* o = opponent.get() ? opponent.get() : gameObject();
-    return o->getComponent<Animation>();
+    return o->getComponentInParent<Animation>();
 }
 
 RiderController* knockOutControl::playerController() const {

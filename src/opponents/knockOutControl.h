@@ -45,7 +45,7 @@ public:
     std::string kickSound = "kick";
     Ref<GameObject> leg, axe, bat;
     Ref<GameObject> wheelFL, wheelRL;
-    bool attackOnce = true, callOnce = true, playOnce = true;
+    bool callOnce = true, playOnce = true;
     bool startRaceAnim = false;
     bool start_ = false;
     bool playerCrashed = false, levelClear = false;

@@ -151,6 +151,8 @@ void newLevelCrashed::hit(const std::string& weaponName) {
 
     OpponentAttack* a = attack();
     if (!(a && a->crashed) && countonce) {
+        // The bike picks its shown rider at its own start, which may come after ours.
+        if (GameObject* p = Player.get(); !p || !p->activeInHierarchy()) Player = RaceLinks::shownRider(e);
         if (GameObject* p = Player.get()) {
             auto* anim = p->getComponentInChildren<Animation>(true);
             auto* rc = p->getComponent<RiderController>();
@@ -252,7 +254,12 @@ void newLevelCrashed::attacked() {
 }
 
 void newLevelCrashed::reset() {
-    if (newLevelHarley* c = controller()) c->FollowPlayer = true;
+    if (newLevelHarley* c = controller()) {
+        c->FollowPlayer = true;
+        // The controller saw the rider down during the knock-out and scheduled
+        // its park 100 behind; that would undo this return a second later.
+        c->cancelInvoke("resetPosition");
+    }
     GameObject* root = gameObject()->root();
     if (GameObject* bike = RaceLinks::bike(engine())) {
         Vec3 p = root->transform().position();

@@ -32,6 +32,9 @@ constexpr float kNoRoomBack = 5.0f;
 constexpr float kNudge = 3.0f;
 constexpr float kDownLength = 0.5f;
 constexpr float kBrakeParked = 1000.0f;
+// The root sits on the wheels' contact; the side rays start at the height of
+// the bike bodies (the player's collider spans 0.4 .. 1.1 above its root).
+constexpr float kRayHeight = 0.55f;
 
 // Wide-road controllers share their numbers; only entry, lanes and obstacle differ.
 constexpr HarleyRules wideRules(HarleyRules::Kind kind, float entryDelay, float swerveLine, float passNear,
@@ -236,8 +239,9 @@ void newLevelHarley::update() {
     Vec3 p = transform().position();
 
     // 3. Placement while the player is in line.
-    if (!avoidCar && playerAhead && (rules_->zWindow <= 0.0f || std::abs(p.z - pp.z) >= rules_->zWindow))
-        placeInLine(p, pp);
+    // level1Harley's right-hand rider places itself at any distance.
+    const bool anyDistance = rules_->kind == HarleyRules::Kind::Level1 && isleft == 1;
+    if (!avoidCar && playerAhead && (anyDistance || std::abs(p.z - pp.z) >= rules_->zWindow)) placeInLine(p, pp);
     if (!avoidCar) interpolate(p, xPosition);
 
     // 4.
@@ -329,7 +333,8 @@ GameObject* newLevelHarley::GetTarget() { return nearestTagged(obstacleTag_); }
 
 GameObject* newLevelHarley::GetRamp() { return nearestTagged("rampStart"); }
 
-bool newLevelHarley::rayFindsPlayer(const Vec3& origin, const Vec3& dir, float length) {
+bool newLevelHarley::rayFindsPlayer(const Vec3& from, const Vec3& dir, float length) {
+    const Vec3 origin = from + Vec3(0.0f, kRayHeight, 0.0f);
     if (!physics::raycast(engine(), origin, dir, length, hit, std::uint32_t(layerMask))) return false;
     return isPlayer(hit.gameObject);
 }

@@ -32,7 +32,7 @@ public:
     float distanceRange = -1.78f;
     std::string playername = "bikeParent";
     int layerMask = 512;
-    bool attackOnce = true, punchOnce = true, playOnce = true, callOnce = true;
+    bool punchOnce = true, playOnce = true, callOnce = true;
     bool startRaceAnim = false;
     bool playerCrashed = false, levelClear = false;
     bool raycast = false;

@@ -1,11 +1,11 @@
 #include "player/revivePlayer.h"
 
 #include "engine/audio/AudioBackend.h"
-#include "engine/runtime/Engine.h"
-#include "engine/ui/Image.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Image.h"
 #include "opponents/newLevelHarley.h"
 #include "player/Reach.h"
 #include "player/heavyBikeTurns.h"

@@ -4,6 +4,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/runtime/Engine.h"
 #include "profile/RaceSharedState.h"
+#include "world/KeepOutBox.h"
 
 namespace dl {
 
@@ -29,6 +30,7 @@ void startAnimation::start() {
     if (GameObject* rig = gameObject()->parent()) {
         GameObject* bike = engine().findWithTag("Player");
         if (bike) bike = bike->root();
+        bike_ = bike;
         if (bike && rig->root() != bike && !rig->isDestroying()) {
             rig->transform().setParent(&bike->transform(), false);
             rig->transform().setLocalPosition(Vec3(0.0f));
@@ -40,6 +42,13 @@ void startAnimation::start() {
     transform().setLocalPosition(f.position);
     transform().setLocalEulerAngles(f.angles);
     startCounter = false;
+}
+
+void startAnimation::lateUpdate() {
+    if (const GameObject* bike = bike_.get()) {
+        Transform& tr = transform();
+        tr.setPosition(KeepOutBox{}.pushOut(bike->transform(), tr.position()));
+    }
 }
 
 void startAnimation::startanimating() {

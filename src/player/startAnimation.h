@@ -27,12 +27,17 @@ public:
     bool startCounter = true;
 
     void start() override;
+    // Keeps the camera out of the bike and its rider, whatever the path does.
+    void lateUpdate() override;
 
     void startanimating();
     void AnimationCompleted();
     void turnThisOff();
 
     int counter() const;
+
+private:
+    Ref<GameObject> bike_;
 };
 
 } // namespace dl

@@ -169,8 +169,12 @@ void endlessmodeGraphics::update() {
         else closeOffers();
     }
 
-    // The return timer runs on real time, so a frozen race still comes back.
+    // A window out of focus or minimised pauses the race as the pause button
+    // would (once the race can be paused); only the player resumes it.
     auto& race = shared.get<EndlessmodeGraphicsShared>();
+    if (!engine().input().hasFocus() && race.gameMode == game_mode::Idle) Paused();
+
+    // The return timer runs on real time, so a frozen race still comes back.
     const double now = engine().time().realtimeSinceStartup;
     race.deltaTime = float(now - double(race.lastframetime));
     race.lastframetime = float(now);
@@ -377,10 +381,7 @@ void endlessmodeGraphics::leaveRace(Exit exit) {
     }
     prefs.flush();
 
-    // Until the level list exists the loop goes straight back into the race.
-    SceneManager& scenes = engine().scenes();
-    if (!std::filesystem::exists(scenes.scenePath(next))) next = kRaceScene;
-    scenes.loadScene(next);
+    engine().scenes().loadScene(next);
 }
 
 void endlessmodeGraphics::restartFtn() { leaveRace(Exit::Restart); }

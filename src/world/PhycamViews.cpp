@@ -1,6 +1,7 @@
 #include "world/PhycamViews.h"
 
 #include "engine/animation/Animation.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
@@ -16,6 +17,7 @@
 #include "profile/Consumables.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
+#include "services/GameEntry.h"
 #include "world/camFollow.h"
 
 namespace dl {
@@ -49,6 +51,10 @@ void PhycamViews::awake() {
     if (engine().shared().get<BikeSelectionShared>().cruiser()) {
         levelID = 0;
         cockpit = fatguyCockpit;
+        leftCamView = harleyLeft;
+        rightCamView = harleyRight;
+        leftMaterial = harleyLeftMat;
+        rightMaterial = harleyRightMat;
     } else {
         levelID = 1;
         cockpit = tallguyCockpit;
@@ -70,6 +76,10 @@ void PhycamViews::findBikeParts() {
         if (!heavyBikeScript && motion->tallguy) heavyBikeScript = reach::inTree(motion->tallguy.get(), "heavyBikeTurnControls");
         if (!harleyBikescript && motion->fatguy) harleyBikescript = reach::inTree(motion->fatguy.get(), "turnLevelcontrols");
         if (!childPlayer) childPlayer = engine().shared().get<BikeSelectionShared>().cruiser() ? motion->fatguy.get() : motion->tallguy.get();
+    }
+    if (GameObject* rider = childPlayer.get()) {
+        if (!leftCam) leftCam = rider->findChild("Bone01/leftCube");
+        if (!rightCam) rightCam = rider->findChild("Bone01/Cube");
     }
     if (camFollow* f = script.get(); f && !f->target) f->follow(player.get());
 }
@@ -97,8 +107,7 @@ void PhycamViews::start() {
     level = prefs.getInt(key::levels);
     cameraSwitchTime = level == 6 ? 2.0f : 6.0f;
     if (s.startedValue == 0.0f)
-        if (GameObject* fg = timerFG.get())
-            if (auto* img = fg->getComponent<Image>()) img->setFillAmount(0.0f);
+        if (Image* fill = timerFill()) fill->setFillAmount(0.0f);
 }
 
 void PhycamViews::mirrorRider() {
@@ -259,17 +268,30 @@ void PhycamViews::lateUpdate() {
 // Slow motion.
 
 void PhycamViews::SlowMotion() {
-    // The rewarded video that pays for it comes with the advertising component;
-    // without one there is nothing to ask.
+    if (shared().slowBundleOpened || levelClear || isdead || crash) return;
+    // Each use costs one timer; with none left the offer to get more opens
+    // instead of a video that could not be paid for.
+    if (engine().prefs().getInt(key::timers) <= 0) {
+        openTimerBundle();
+        return;
+    }
+    GameEntry::Ad(engine()).ShowRewardedVideoAd({std::string("SlowMotion")});
 }
 
 void PhycamViews::SlowMotionCallBack() {
     Preferences& prefs = engine().prefs();
     PhycamViewsShared& s = shared();
+    // The stock may have gone while the video ran (a purchase elsewhere is
+    // the only way back up): no timer, no slow motion.
+    if (prefs.getInt(key::timers) <= 0) {
+        openTimerBundle();
+        return;
+    }
     prefs.setInt(key::boostTimerUsed, saturatingAdd(prefs.getInt(key::boostTimerUsed), 1));
     s.updatedValue = s.startedValue > 0.0f ? 1.0f / s.startedValue : 0.0f;
     prefs.setInt(key::timers, prefs.getInt(key::timers) - 1);
     prefs.flush();
+    if (Image* fill = timerFill()) fill->setFillAmount(fill->fillAmount - s.updatedValue);
     if (engine().time().timeScale == 1.0f) {
         s.counter = 9;
         applyView(9);
@@ -291,11 +313,27 @@ void PhycamViews::adjustCam() {
     engine().time().fixedDeltaTime = 0.02f;
 }
 
+Image* PhycamViews::timerFill() const {
+    GameObject* fg = timerFG.get();
+    return fg ? fg->getComponent<Image>() : nullptr;
+}
+
+void PhycamViews::setListenerVolume(float v) {
+    if (AudioBackend* a = engine().audio()) a->setListenerVolume(v);
+}
+
+void PhycamViews::openTimerBundle() {
+    show(timeSlowPanel, true);
+    shared().slowBundleOpened = true;
+    engine().time().timeScale = 0.0f; // the race waits behind the offer
+}
+
 void PhycamViews::closeTimerBundle() {
     show(timeSlowPanel, false);
     shared().slowBundleOpened = false;
     engine().time().timeScale = 1.0f;
     shared().startedValue = float(engine().prefs().getInt(key::timers));
+    if (engine().prefs().getInt(key::SoundOff) == 0) setListenerVolume(1.0f);
 }
 
 void PhycamViews::showCockpitView() {
@@ -383,6 +421,14 @@ DL_COMPONENT(PhycamViews) {
         .field("cockpit", &PhycamViews::cockpit)
         .field("fatguyCockpit", &PhycamViews::fatguyCockpit)
         .field("tallguyCockpit", &PhycamViews::tallguyCockpit)
+        .field("leftCamView", &PhycamViews::leftCamView)
+        .field("rightCamView", &PhycamViews::rightCamView)
+        .field("leftMaterial", &PhycamViews::leftMaterial)
+        .field("rightMaterial", &PhycamViews::rightMaterial)
+        .field("harleyLeft", &PhycamViews::harleyLeft)
+        .field("harleyRight", &PhycamViews::harleyRight)
+        .field("harleyLeftMat", &PhycamViews::harleyLeftMat)
+        .field("harleyRightMat", &PhycamViews::harleyRightMat)
         .field("placeCameraPoint", &PhycamViews::placeCameraPoint)
         .field("cameraPointPosition", &PhycamViews::cameraPointPosition)
         .op("changeCamView", &PhycamViews::changeCamView)
@@ -394,7 +440,8 @@ DL_COMPONENT(PhycamViews) {
         .op("showCockpitView", &PhycamViews::showCockpitView)
         .op("SlowMotion", &PhycamViews::SlowMotion)
         .op("SlowMotionCallBack", &PhycamViews::SlowMotionCallBack)
-        .op("closeTimerBundle", &PhycamViews::closeTimerBundle);
+        .op("closeTimerBundle", &PhycamViews::closeTimerBundle)
+        .op("openTimerBundle", &PhycamViews::openTimerBundle);
 }
 
 } // namespace dl

@@ -9,6 +9,7 @@
 
 namespace dl {
 
+class Image;
 class ScreenEffects;
 class camFollow;
 class newLevelCrashed;
@@ -58,6 +59,11 @@ public:
     Ref<GameObject> timerBG, timerFG, timeSlowPanel;
     Ref<GameObject> tiltPanel, heavyPanel, harleyPanel;
     std::string cockpit, fatguyCockpit, tallguyCockpit;
+    // The mirrors: what the two mirror cameras draw into and the materials
+    // that show it, named by texture; the cruiser has its own pair, which
+    // replaces the heavy bike's when it is chosen.
+    std::string leftCamView, rightCamView, leftMaterial, rightMaterial;
+    std::string harleyLeft, harleyRight, harleyLeftMat, harleyRightMat;
 
     // Where the views pivot: when set, the bike's camera point is put at
     // this local position on the bike at wake-up, so that every view (the
@@ -79,6 +85,9 @@ public:
     void SlowMotion();
     void SlowMotionCallBack();
     void closeTimerBundle();
+    // The slow-motion offer: shown when the button is pressed with no timer
+    // left; the race stands still behind it until `closeTimerBundle`.
+    void openTimerBundle();
 
     // Applies one view of the table; `view` is the number to apply.
     void applyView(int view);
@@ -94,6 +103,8 @@ private:
     Routine cam11View();
     void findBikeParts();
     void showBars(bool shown);
+    Image* timerFill() const;
+    void setListenerVolume(float v);
     Ref<ScreenEffects> effects_;
     Ref<newLevelHarley> leftPursuit_, rightPursuit_;   // the rivals' controllers, found at start
     Ref<newLevelCrashed> leftHits_, rightHits_;        // their hit counters (health bars)

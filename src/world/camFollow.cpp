@@ -19,6 +19,10 @@ float smoothDampAngle(float current, float target, float& velocity, float smooth
 
 void camFollow::start() {
     lerpTime = 0.25f;
+    // A point under a bike keeps the camera out of that bike; a free target
+    // (a test rig, a menu prop) has nothing around it.
+    if (!keepOutOf)
+        if (GameObject* t = target.get(); t && t->root() != t) keepOutOf = t->root();
     if (GameObject* t = target.get()) isBip01 = t->name().find("Bip01") != std::string::npos;
 }
 
@@ -76,6 +80,8 @@ void camFollow::place(float dt, bool snapHeading) {
     if (lineOfSightMask != 0 && reach > 0.0f &&
         physics::raycast(e, look, back, reach, hit, static_cast<std::uint32_t>(lineOfSightMask)))
         camDistance = hit.distance;
+    if (const GameObject* box = keepOutOf.get(); box && !isBip01)
+        camDistance = KeepOutBox{keepOutCenter, keepOutSize, keepOutMargin}.clearAlong(box->transform(), base + offset, back, camDistance);
     transform().setPositionAndRotation(base + offset + back * camDistance, rot);
 }
 
@@ -97,6 +103,10 @@ DL_COMPONENT(camFollow) {
         .field("lineOfSightMask", &camFollow::lineOfSightMask)
         .field("camDistance", &camFollow::camDistance)
         .field("rigScale", &camFollow::rigScale)
+        .field("keepOutOf", &camFollow::keepOutOf)
+        .field("keepOutCenter", &camFollow::keepOutCenter)
+        .field("keepOutSize", &camFollow::keepOutSize)
+        .field("keepOutMargin", &camFollow::keepOutMargin)
         .op("snap", &camFollow::snap);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SharedState.h"
+#include "world/KeepOutBox.h"
 
 namespace dl {
 
@@ -35,10 +37,22 @@ public:
     bool isBip01 = false;
     int lineOfSightMask = 0;
     float camDistance = 0.0f;
-    // The view table's heights, distances and sideways offsets are in the
-    // units of a bike about one unit long; ours are larger, so the rig
-    // multiplies them by this when it places the camera (angles stay).
+    // The one place the view table meets our model size. The views' heights,
+    // distances and offsets are written for a bike about one unit long; ours
+    // (with its rider) is about five times that. Rather than a second table
+    // in our units, the follower multiplies those three by this when it
+    // places the camera (angles and smoothing stay as written), so every view
+    // and every writer of the targets (boost easing, pickups) keeps the
+    // table's numbers. Set on the race camera prefab.
     float rigScale = 1.0f;
+    // The box the camera never enters: the bike and its rider, in the frame
+    // of `keepOutOf` (the target's root, found at start). The close views
+    // look past the rider's shoulder and would otherwise end up inside the
+    // figure on a turn or while the heading catches up.
+    Ref<GameObject> keepOutOf;
+    Vec3 keepOutCenter = KeepOutBox{}.center;
+    Vec3 keepOutSize = KeepOutBox{}.size; // zero: no box
+    float keepOutMargin = KeepOutBox{}.margin;
 
     void start() override;
     void lateUpdate() override;

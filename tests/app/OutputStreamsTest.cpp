@@ -51,11 +51,14 @@ TEST(OutputStreams, RepairMessagesNeverSpoilTheReportOrTheDump) {
     EXPECT_NE(messages.find("is damaged"), std::string::npos) << messages;
     EXPECT_NE(readAll(profile / "dustline.log").find("is damaged"), std::string::npos) << "the log file has it too";
 
+    // The dump only reads: it names the damage on stderr, prints nothing and
+    // leaves the file for the game to set aside.
     dir.write("profile/profile.db", std::string(8192, 'y'));
     Output dump = runBinary("profile dump --profile-dir " + profile.string(), err);
-    EXPECT_EQ(dump.code, 0) << readAll(err);
-    EXPECT_TRUE(nlohmann::json::parse(dump.out, nullptr, false).is_array()) << "stdout: " << dump.out;
-    EXPECT_NE(readAll(err).find("is damaged"), std::string::npos);
+    EXPECT_EQ(dump.code, 2) << readAll(err);
+    EXPECT_EQ(dump.out, "");
+    EXPECT_NE(readAll(err).find("is damaged"), std::string::npos) << readAll(err);
+    EXPECT_EQ(readAll(profile / "profile.db"), std::string(8192, 'y'));
 }
 
 TEST(OutputStreams, AMistypedProfileFolderIsAnErrorAndIsNotCreated) {

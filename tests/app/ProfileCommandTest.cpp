@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <sstream>
 
 namespace dl {
@@ -45,6 +46,40 @@ TEST(ProfileCommand, DumpPrintsEveryEntryWithKindAndValue) {
     EXPECT_EQ(j[3]["value"].template get<double>(), 0.003);
     EXPECT_NE(r.out.find("0.003"), std::string::npos);
     EXPECT_EQ(r.out.find("0.0030000"), std::string::npos) << "floats print as the player set them";
+}
+
+// Looking at a profile must never start one, nor the folder it would live in.
+TEST(ProfileCommand, DumpWithoutAProfileSaysSoAndCreatesNothing) {
+    test::TempProfileDir dir;
+    const auto missing = dir / "never-played";
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {dir.path(), "there is no profile in "}, {missing, "there is no profile folder "}};
+    for (const auto& [where, says] : cases) {
+        SCOPED_TRACE(where.string());
+        std::ostringstream out, err;
+        EXPECT_EQ(runProfileCommand("dump", where.string(), out, err), 2);
+        EXPECT_NE(err.str().find(says + where.string()), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(ProfileCommand, DumpOfAProfileWritesNoFileBesideIt) {
+    test::TempProfileDir dir;
+    {
+        auto store = std::move(SqlitePreferences::open(dir.path()).store);
+        store->setInt("cash", 9);
+        ASSERT_TRUE(store->flush());
+    }
+    std::filesystem::remove(SqlitePreferences::backupPath(dir.path()));
+    std::filesystem::remove(SqlitePreferences::lockPath(dir.path()));
+    const auto before = std::filesystem::last_write_time(SqlitePreferences::databasePath(dir.path()));
+    CommandRun r = runCommand("dump", dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out).size(), 1u);
+    EXPECT_EQ(dir.countFiles(""), 1) << "only profile.db";
+    EXPECT_EQ(std::filesystem::last_write_time(SqlitePreferences::databasePath(dir.path())), before);
 }
 
 TEST(ProfileCommand, ResetKeepsTheOldProfileAndStartsEmpty) {

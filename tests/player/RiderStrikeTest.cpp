@@ -1,9 +1,9 @@
 // Punches and kicks: the touch corners, the landing windows and one hit per strike.
 #include <gtest/gtest.h>
 
+#include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Engine.h"
-#include "engine/core/Reflection.h"
 #include "opponents/newLevelCrashed.h"
 #include "player/BikeRig.h"
 

@@ -47,6 +47,7 @@ TEST_P(AutopilotRace, ClearsTheLevel) {
     EXPECT_EQ(result, "LevelComplete") << "level " << run.level << " bike " << run.bike << " seed " << run.seed
                                        << ": " << watch.report().dump();
     EXPECT_GT(pilot.stats().steerFrames, 0) << "it steered through the hold buttons";
+    EXPECT_GT(pilot.stats().strikes, 0) << "it struck at the rivals beside it";
     // It rode the whole way: the report's distance reaches the level's finish.
     EXPECT_GE(watch.report()["distance"].get<float>(), playerHealthBar::finishZ(run.level) + 900.0f);
 }

@@ -93,6 +93,17 @@ TEST(CameraViews, KillCamViewsKeepTheFollowerAndHideTheRivalBar) {
     EXPECT_TRUE(rig.rivalBar->activeSelf());
 }
 
+TEST(CameraViews, EveryViewButElevenSwitchesTheMirrorsOff) {
+    for (int view : {1, 2, 9, 11, 12, 15, 17, 18, 19, 20, 25}) {
+        CameraRig rig;
+        rig.mirrorL->setActive(true);
+        rig.mirrorR->setActive(true);
+        rig.apply(view);
+        EXPECT_EQ(rig.mirrorL->activeSelf(), view == 11) << view;
+        EXPECT_EQ(rig.mirrorR->activeSelf(), view == 11) << view;
+    }
+}
+
 TEST(CameraViews, AFinishViewLocksTheCameraForTheRestOfTheRace) {
     for (int finish : {15, 19, 20}) {
         CameraRig rig;

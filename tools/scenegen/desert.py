@@ -1,4 +1,5 @@
 """The race scene "desert" (docs/race-scene.md): every level's content at once."""
+import cameras
 import hud
 import levels
 import rivals
@@ -22,7 +23,7 @@ SETTINGS = {
 
 def race_camera():
     return inst("raceCamera", position=[2.2, 1.0, -903.2], rotation=[14, 0, 0],
-                overrides={":Camera.backgroundColor": SKY})
+                overrides={":Camera.backgroundColor": SKY, **cameras.camera_overrides()})
 
 
 def player():
@@ -71,5 +72,6 @@ def scene():
             inst("revivalOffer"),
             *world.roots(),
             *weapons.roots(),
+            *cameras.roots(),
         ],
     })

@@ -15,11 +15,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import bike  # noqa: E402
+import cameras  # noqa: E402
 import desert  # noqa: E402
 import jsonfmt  # noqa: E402
 import rider  # noqa: E402
 import rivals  # noqa: E402
 import weapons  # noqa: E402
+import settings  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
@@ -28,8 +30,10 @@ OUTPUTS = {
     "assets/prefabs/playerBike.json": bike.player_bike,
     "assets/prefabs/rider.json": rider.prefab,
     **rivals.OUTPUTS,
+    "assets/prefabs/settingsPanel.json": settings.prefab,
 }
 OUTPUTS.update(weapons.OUTPUTS)
+OUTPUTS.update(cameras.OUTPUTS)
 
 
 def render():

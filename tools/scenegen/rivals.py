@@ -87,7 +87,7 @@ def figure():
     overrides.update(model_overrides(0))
     return inst(
         "rider",
-        comp("knockOutControl", itself=".", opponent=".", player=None, leg=KICK_POINT, axe="./axePoint",
+        comp("knockOutControl", itself=".", opponent="./kickFrom", player=None, leg=KICK_POINT, axe="./axePoint",
              bat="./batPoint", wheelFL="./WheelFL", wheelRL="./WheelRL"),
         name="opponentFatguy",
         scale=[1.5, 1.5, 1.5],
@@ -97,9 +97,12 @@ def figure():
             dict(bike.body("bike_crb", bike.HEAVY_PARTS, bike.HEAVY_PAINT, PAINTS[0]), active=False),
             bike.wheel("WheelFL", wheels[0], wheels[1]),
             bike.wheel("WheelRL", wheels[2], wheels[3]),
-            # The weapon points sit at the shoulder on the kicking side; the kick mirror turns them.
-            obj("axePoint", position=[0.24, 0.9, 0.12]),
-            obj("batPoint", position=[0.24, 0.9, -0.12]),
+            # The weapon points sit by the hands on the kicking side (the kick mirror turns
+            # them): a blow from there lands only on a bike pressed right against the rider.
+            # The kick-start ray leaves from here (+0.2 up): the height of the player's bike body.
+            obj("kickFrom", position=[0, 0.25, 0]),
+            obj("axePoint", position=[0.12, 0.72, 0.3]),
+            obj("batPoint", position=[0.12, 0.72, 0.1]),
             bike.shadow("shadow", -0.0567, [0.55, 0.8], 0.22),
             bike.shadow("fallShadow", -0.05, [1.6, 1.8], 0.45, active=False),
         ],

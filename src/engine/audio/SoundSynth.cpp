@@ -731,8 +731,12 @@ void masterEffects(const Recipe& rec, std::vector<float>& buf) {
     buf.swap(out);
 }
 
+std::size_t frameCountOf(const Recipe& rec) {
+    return std::max<std::size_t>(1, std::size_t(std::llround(rec.duration * rec.rate)));
+}
+
 AudioClip render(const Recipe& rec, std::string name, const Reader& r) {
-    const std::size_t n = std::max<std::size_t>(1, std::size_t(std::llround(rec.duration * rec.rate)));
+    const std::size_t n = frameCountOf(rec);
     const double loopSeconds = rec.loop ? double(n) / rec.rate : 0.0;
     std::vector<float> mix(n, 0.0f);
     std::vector<float> voiceBuf;
@@ -783,13 +787,29 @@ AudioClip render(const Recipe& rec, std::string name, const Reader& r) {
 
 } // namespace
 
-AudioClip SoundSynth::fromText(std::string_view text, std::string name, std::string_view source) {
-    Reader r{std::string(source)};
+namespace {
+Recipe readRecipe(const Reader& r, std::string_view text) {
     std::string why;
     json doc = parseJsonText(text, why);
     if (doc.is_discarded()) r.fail("", "not valid JSON: " + why);
-    Recipe rec = parseRecipe(r, doc);
+    return parseRecipe(r, doc);
+}
+} // namespace
+
+AudioClip SoundSynth::fromText(std::string_view text, std::string name, std::string_view source) {
+    Reader r{std::string(source)};
+    Recipe rec = readRecipe(r, text);
     return render(rec, std::move(name), r);
+}
+
+AudioClip SoundSynth::describe(std::string_view text, std::string name, std::string_view source) {
+    Reader r{std::string(source)};
+    Recipe rec = readRecipe(r, text);
+    AudioClip clip;
+    clip.name = std::move(name);
+    clip.sampleRate = rec.rate;
+    clip.frames = frameCountOf(rec);
+    return clip;
 }
 
 AudioClip SoundSynth::fromFile(const std::filesystem::path& file) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <unistd.h>
 
@@ -58,6 +59,19 @@ std::shared_ptr<spdlog::logger>& logger() {
 
 spdlog::logger& log() { return *logger(); }
 
+void rotateLog(const std::string& filePath, std::uintmax_t maxBytes, int keep) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path current(filePath);
+    const auto size = fs::file_size(current, ec);
+    if (ec || size < maxBytes || keep < 1) return;
+    auto old = [&](int n) { return fs::path(filePath + "." + std::to_string(n)); };
+    fs::remove(old(keep), ec);
+    for (int n = keep - 1; n >= 1; --n)
+        if (fs::exists(old(n), ec)) fs::rename(old(n), old(n + 1), ec);
+    fs::rename(current, old(1), ec);
+}
+
 std::string escapeForLog(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -78,18 +92,24 @@ std::string escapeForLog(std::string_view text) {
 
 void setupLog(const std::string& level, const std::string& filePath) {
     auto& lg = logger();
-    if (!filePath.empty()) {
-        int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const auto terminal = spdlog::level::from_str(level);
+    const auto fileLevel = std::min(terminal, spdlog::level::info);
+    if (!filePath.empty() && terminal != spdlog::level::off) {
+        // Appended to: the file keeps the last few runs (rotateLog() bounds it).
+        int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd >= 0) {
             auto file = std::make_shared<CloexecFileSink>(fd);
             file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+            file->set_level(fileLevel);
             lg->sinks().push_back(file);
         } else {
             lg->warn("cannot open log file {}: {}", escapeForLog(filePath), std::strerror(errno));
         }
     }
-    lg->set_level(spdlog::level::from_str(level));
-    lg->flush_on(spdlog::level::warn);
+    for (auto& s : lg->sinks())
+        if (dynamic_cast<spdlog::sinks::stderr_color_sink_mt*>(s.get())) s->set_level(terminal);
+    lg->set_level(lg->sinks().size() > 1 ? fileLevel : terminal);
+    lg->flush_on(spdlog::level::info);
 }
 
 } // namespace dl

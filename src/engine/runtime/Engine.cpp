@@ -50,19 +50,23 @@ void Engine::setPhysics(std::unique_ptr<PhysicsWorld> p) {
 
 AudioLibrary* Engine::audioClips() {
     if (!owned_.audioClips) {
+        // A device that plays nothing needs only the recipes; one that plays
+        // gets its samples from worker threads while the game goes on loading.
+        const bool audible = audio_ && audio_->needsSamples();
+        const auto mode = audible ? AudioLibrary::Samples::Background : AudioLibrary::Samples::Never;
         // Sounds are immutable assets: every game of the process shares one
-        // rendering of a folder (tests build many games).
+        // loading of a folder (tests build many games).
         static std::mutex cacheLock;
-        static std::map<std::string, std::shared_ptr<AudioLibrary>> cache;
+        static std::map<std::pair<std::string, int>, std::shared_ptr<AudioLibrary>> cache;
         std::lock_guard<std::mutex> hold(cacheLock);
         std::string dir = (std::filesystem::path(config_.assetsDir) / "sounds").string();
-        owned_.audioClips = cache[dir];
-        if (!owned_.audioClips) {
-            owned_.audioClips = std::make_shared<AudioLibrary>();
-            auto report = owned_.audioClips->loadDirectory(dir);
+        auto& shared = cache[{dir, int(mode)}];
+        if (!shared) {
+            shared = std::make_shared<AudioLibrary>();
+            auto report = shared->loadDirectory(dir, mode, DiskCache(audible ? DiskCache::defaultDirectory() : ""));
             for (const auto& e : report.errors) log().error("sounds: {}", e);
-            cache[dir] = owned_.audioClips;
         }
+        owned_.audioClips = shared;
     }
     return owned_.audioClips.get();
 }
@@ -75,7 +79,7 @@ void Engine::runFixedStep() {
     time_.fixedTime += fdt;
     runStarts();
     mergePending();
-    forEachLive([](Component* c) { c->fixedUpdate(); });
+    forEachLive(Component::kHookFixedUpdate, [](Component* c) { c->fixedUpdate(); });
     mergePending();
     if (physics_) {
         physics_->step(fdt);
@@ -139,16 +143,16 @@ void Engine::frame() {
 
     runStarts();
     mergePending();
-    forEachLive([](Component* c) { c->update(); });
+    forEachLive(Component::kHookUpdate, [](Component* c) { c->update(); });
     mergePending();
     runInvokes();
     runRoutines();
     mergePending();
-    forEachLive([](Component* c) { c->lateUpdate(); });
+    forEachLive(Component::kHookLateUpdate, [](Component* c) { c->lateUpdate(); });
     mergePending();
     if (renderFrame) renderFrame(*this);
     ui_->beginGui();
-    forEachLive([](Component* c) { c->onGUI(); });
+    forEachLive(Component::kHookGui, [](Component* c) { c->onGUI(); });
     drawNotice();
     if (afterFrame) afterFrame(*this);
 

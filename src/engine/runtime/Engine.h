@@ -20,9 +20,11 @@ public:
     ~Engine() override;
 
     void setPreferences(std::shared_ptr<Preferences> p);
+    // The sound library follows the device: a silent one needs no samples.
     void setAudio(std::shared_ptr<AudioBackend> a) {
         audio_ = a.get();
         owned_.audio = std::move(a);
+        owned_.audioClips.reset();
     }
     AudioLibrary* audioClips() override;
     void setPhysics(std::unique_ptr<PhysicsWorld> p);

@@ -1,6 +1,8 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <fstream>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -79,7 +81,10 @@ struct SceneLoader::Context {
     Result result;
     std::vector<DeferredField> deferred;
     std::vector<std::string> prefabStack;
-    std::vector<std::unique_ptr<Json>> keepAlive; // prefab documents referenced by deferred fields
+    // Prefab documents, read once per load however many instances a scene has;
+    // deferred fields point into them.
+    std::map<std::string, std::shared_ptr<const Json>> prefabs;
+    std::vector<std::unique_ptr<Json>> keepAlive; // override values of deferred fields
     bool fail(const std::string& where, const std::string& what) {
         if (result.error.empty()) result.error = file + ": " + (where.empty() ? "" : where + ": ") + what;
         return false;
@@ -174,7 +179,6 @@ bool SceneLoader::buildObject(Context& ctx, const Json& desc, GameObject* parent
         }
 
     const Json* base = &desc;
-    std::unique_ptr<Json> prefabDoc;
     std::string prefabName;
     if (desc.contains("prefab")) {
         if (!desc["prefab"].is_string()) return ctx.fail(std::string(pathSoFar), "'prefab' must be a name");
@@ -184,18 +188,22 @@ bool SceneLoader::buildObject(Context& ctx, const Json& desc, GameObject* parent
         for (auto& p : ctx.prefabStack)
             if (p == prefabName) return ctx.fail(std::string(pathSoFar), "prefab '" + prefabName + "' contains itself");
         std::string file = assetsDir_ + "/prefabs/" + prefabName + ".json";
-        bool ok = false;
-        std::string text = readFile(file, ok);
-        if (!ok) return ctx.fail(std::string(pathSoFar), "prefab '" + prefabName + "' not found (" + file + ")");
-        std::string why;
-        prefabDoc = std::make_unique<Json>(parseJsonText(text, why));
-        if (prefabDoc->is_discarded())
-            return ctx.fail(std::string(pathSoFar), "prefab file " + file + " is not valid JSON: " + why);
-        if (!prefabDoc->is_object())
+        auto& cached = ctx.prefabs[file];
+        if (!cached) {
+            bool ok = false;
+            std::string text = readFile(file, ok);
+            if (!ok) return ctx.fail(std::string(pathSoFar), "prefab '" + prefabName + "' not found (" + file + ")");
+            std::string why;
+            cached = std::make_shared<const Json>(parseJsonText(text, why));
+            if (cached->is_discarded())
+                return ctx.fail(std::string(pathSoFar), "prefab file " + file + " is not valid JSON: " + why);
+        }
+        const Json& prefabDoc = *cached;
+        if (prefabDoc.is_discarded() || !prefabDoc.is_object())
             return ctx.fail(std::string(pathSoFar), "prefab file " + file + " is not a JSON object");
-        if (prefabDoc->contains("prefab"))
+        if (prefabDoc.contains("prefab"))
             return ctx.fail(std::string(pathSoFar), "prefab file " + file + " may not itself be an instance");
-        base = prefabDoc.get();
+        base = &prefabDoc;
     } else if (desc.contains("overrides")) {
         return ctx.fail(std::string(pathSoFar), "'overrides' belong to prefab instances");
     }
@@ -289,7 +297,6 @@ bool SceneLoader::buildObject(Context& ctx, const Json& desc, GameObject* parent
         for (auto it = ov.begin(); it != ov.end(); ++it)
             if (!applyOverride(ctx, o, it.key(), it.value(), objPath)) return false;
     }
-    if (prefabDoc) ctx.keepAlive.push_back(std::move(prefabDoc));
     return true;
 }
 

@@ -27,8 +27,18 @@ fs::path defaultDirectory() {
 
 } // namespace
 
+fs::path configDirectory() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "dustline";
+    return fs::path(homeDirectory()) / ".config" / "dustline";
+}
+
+fs::path profileDirectoryPath(const std::optional<std::string>& overrideDir) {
+    return overrideDir && !overrideDir->empty() ? fs::path(*overrideDir) : defaultDirectory();
+}
+
 fs::path dataDirectory(const std::optional<std::string>& overrideDir) {
-    fs::path dir = overrideDir && !overrideDir->empty() ? fs::path(*overrideDir) : defaultDirectory();
+    fs::path dir = profileDirectoryPath(overrideDir);
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) log().error("cannot create the data folder {}: {}", dir.string(), ec.message());

@@ -1,5 +1,6 @@
 #include "platform/sqlite/SqlitePreferences.h"
 
+#include <cctype>
 #include "engine/core/Log.h"
 #include <sqlite3.h>
 
@@ -446,6 +447,57 @@ fs::path SqlitePreferences::lockPath(const fs::path& dir) {
 
 SqlitePreferences::SqlitePreferences(fs::path dir, int lockFd, const ProfileStoreOptions& options)
     : dir_(std::move(dir)), lockFd_(lockFd), options_(options) {}
+
+std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readEntries(const fs::path& dir,
+                                                                              std::string& error) {
+    const fs::path path = databasePath(dir);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        error = "there is no profile folder " + dir.string();
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(path, ec)) {
+        error = "there is no profile in " + dir.string();
+        return std::nullopt;
+    }
+    std::map<std::string, Entry, std::less<>> found;
+    Verdict verdict = Verdict::Ok;
+    std::string reason;
+    // A profile closed cleanly has no write-ahead log: it is then opened as
+    // immutable, so SQLite leaves no -wal or -shm file of its own beside it.
+    // With a log (a game running, or one that stopped hard) the log is read too.
+    int flags = SQLITE_OPEN_READONLY;
+    fs::path target = path;
+    if (!fs::exists(withSuffix(path, "-wal"), ec)) {
+        std::string uri = "file:";
+        static const char* hex = "0123456789ABCDEF";
+        for (unsigned char c : path.string()) {
+            if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+                uri += char(c);
+            } else {
+                uri += '%';
+                uri += hex[c >> 4];
+                uri += hex[c & 15];
+            }
+        }
+        target = uri + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    sqlite3* db = openAndCheck(target, flags, ProfileStoreOptions{}, found, verdict, reason);
+    if (!db) {
+        if (verdict == Verdict::Damaged)
+            error = "the profile " + path.string() + " is damaged (" + reason +
+                    "); it is left as it is, and the game sets it aside when it next starts";
+        else
+            error = "the profile " + path.string() + " cannot be read" + (reason.empty() ? "" : ": " + reason);
+        return std::nullopt;
+    }
+    sqlite3_close_v2(db);
+    std::vector<Entry> out;
+    out.reserve(found.size());
+    for (auto& [k, e] : found) out.push_back(std::move(e));
+    return out;
+}
 
 SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir) {
     return open(dir, ProfileStoreOptions{});

@@ -69,6 +69,11 @@ class SqlitePreferences final : public Preferences {
     static OpenResult open(const std::filesystem::path& dir);
     static OpenResult open(const std::filesystem::path& dir, const ProfileStoreOptions& options);
 
+    // The entries of the profile in `dir`, sorted by key, read without
+    // writing, locking, repairing or creating anything. Nothing, with a line
+    // in `error`, when there is no profile or it cannot be read.
+    static std::optional<std::vector<Entry>> readEntries(const std::filesystem::path& dir, std::string& error);
+
     static std::filesystem::path databasePath(const std::filesystem::path& dir);
     static std::filesystem::path backupPath(const std::filesystem::path& dir);
     static std::filesystem::path lockPath(const std::filesystem::path& dir);
