@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
+#include "profile/Consumables.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceLinks.h"
@@ -51,11 +52,11 @@ void coinManager::onTriggerEnter(const Collision& other) {
         if (auto* a = gameObject()->getComponent<AudioSource>(); a && a->enabled()) a->playOneShot(coinSound);
     SharedState& s = engine().shared();
     HeavyBikeTurnsShared& bike = s.get<HeavyBikeTurnsShared>();
-    bike.coins += 1;
-    bike.score += kPoints;
-    bike.coinCash += kPoints;
-    s.get<HeavyBikeTurnControlsShared>().score += kPoints;
-    s.get<TurnLevelcontrolsShared>().score += kPoints;
+    bike.coins = saturatingAdd(bike.coins, 1);
+    bike.score = saturatingAdd(bike.score, kPoints);
+    bike.coinCash = saturatingAdd(bike.coinCash, kPoints);
+    for (int* score : {&s.get<HeavyBikeTurnControlsShared>().score, &s.get<TurnLevelcontrolsShared>().score})
+        *score = saturatingAdd(*score, kPoints);
 }
 
 void coinManager::lateUpdate() {

@@ -9,6 +9,7 @@
 #include "player/floatingScore.h"
 #include "player/heavyBikeTurnControls.h"
 #include "player/turnLevelcontrols.h"
+#include "profile/Consumables.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceLinks.h"
 
@@ -88,8 +89,8 @@ void gangsters::gangsterDeath() {
     if (scoreOnce) {
         scoreOnce = false;
         SharedState& s = engine().shared();
-        if (levelID == 0) s.get<TurnLevelcontrolsShared>().score += kKillPoints;
-        else s.get<HeavyBikeTurnControlsShared>().score += kKillPoints;
+        int& score = levelID == 0 ? s.get<TurnLevelcontrolsShared>().score : s.get<HeavyBikeTurnControlsShared>().score;
+        score = saturatingAdd(score, kKillPoints);
         GameObject* popup = scorePopup ? engine().instantiate(scorePopup.get()) : engine().createObject("gangsterScore");
         popup->transform().setPosition(at + Vec3(0.0f, 2.0f, 6.0f));
         popup->setActive(true);

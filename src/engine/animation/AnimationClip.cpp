@@ -272,8 +272,9 @@ AnimationClip AnimationClip::fromText(std::string_view text, std::string name, s
                 if (a.is_string()) {
                     e.arg = a.get<std::string>();
                 } else if (a.is_number_integer()) {
-                    long long v = a.get<long long>();
-                    if (v < INT32_MIN || v > INT32_MAX) p.fail(ef + ".arg", "integer out of range");
+                    int v = 0;
+                    std::string why;
+                    if (!jsonToInt(a, v, why)) p.fail(ef + ".arg", why);
                     e.arg = std::to_string(v);
                 } else {
                     p.fail(ef + ".arg", "expected a string or an integer");

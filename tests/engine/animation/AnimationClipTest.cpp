@@ -8,6 +8,10 @@
 namespace dl {
 namespace {
 
+// A clip nested far deeper than any real one (the parser's cap is 256).
+const std::string kDeepClip =
+    std::string(R"({"length": 1, "comment": )") + std::string(5000, '[') + std::string(5000, ']') + "}";
+
 struct BadClip {
     const char* name;
     const char* json;
@@ -77,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadClip{"eventPastTheEnd", R"({"length": 1, "events": [{"time": 2, "operation": "attackOn"}]})",
                 "events[0].time", "outside the clip"},
         BadClip{"eventFloatArg", R"({"length": 1, "events": [{"time": 0, "operation": "hit", "arg": 1.5}]})",
-                "events[0].arg", "string or an integer"}),
+                "events[0].arg", "string or an integer"},
+        BadClip{"eventArgWraps", R"({"length": 1, "events": [{"time": 0, "operation": "hit", "arg": 18446744073709551615}]})",
+                "events[0].arg", "out of range"},
+        BadClip{"keyBeyondFloat", KEYS(R"({"time": 0, "position": [0, 1e39, 0]})"), "tracks[0].keys[0].position[1]",
+                "fits a float"},
+        BadClip{"nestedTooDeep", kDeepClip.c_str(), "", "levels deep"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnimationClip, ReadsFramesKeysAndEvents) {
