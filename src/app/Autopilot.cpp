@@ -48,6 +48,7 @@ constexpr int kGuardCooldown = 61;
 // 30 beyond the bike's speed for two seconds; it must cross the car's body.
 constexpr float kMissileFrom = 8.0f;
 constexpr float kMissileReach = 45.0f;
+constexpr float kJeepMissileRange = 55.0f; // inside the launcher's 60
 constexpr float kMissileLine = 0.4f;
 constexpr int kHoldLineFrames = 50; // the launcher's 0.83 s
 constexpr float kHoldClear = 7.0f;  // what is nearer on the line than this is steered around
@@ -527,7 +528,9 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
     if (weaponCooldown_ > 0) return;
 
     // The hunts: a missile (the L key) clears a car in one shot where the pistol takes three.
-    if (level_ == 13 || level_ == 14) {
+    // Against the jeep a missile takes three of its health where a bullet takes one.
+    const bool jeepLevel = level_ == 7 || level_ == 8;
+    if (level_ == 13 || level_ == 14 || jeepLevel) {
         Input& in = engine.input();
         if (missileKeyFrames_ > 0) {
             if (--missileKeyFrames_ == 0) in.setKey(Key::L, false);
@@ -535,10 +538,11 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
         }
         auto* w = bike->getComponent<weaponAI>();
         const bool stocked = engine.prefs().getInt(key::missile) > 0;
-        if (stocked && w && !w->missileAttack && missileTarget(engine, b)) {
+        GameObject* aim = jeepLevel ? shotTarget(engine, b, kJeepMissileRange) : missileTarget(engine, b);
+        if (stocked && w && !w->missileAttack && aim) {
             in.setKey(Key::L, true);
             missileKeyFrames_ = 2;
-            holdLineFrames_ = kHoldLineFrames;
+            if (!jeepLevel) holdLineFrames_ = kHoldLineFrames;
             weaponCooldown_ = kWeaponCooldown;
             ++stats_.shots;
             return;
