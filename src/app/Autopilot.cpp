@@ -547,6 +547,7 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
             ++stats_.shots;
             return;
         }
+        // No swing either: a swing cancels a launch on its way.
         if (stocked) return;
     }
 
