@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   libsdl2-dev libepoxy-dev libbullet-dev libglm-dev libsqlite3-dev
   nlohmann-json3-dev libstb-dev libimgui-dev libspdlog-dev libcli11-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev zlib1g-dev
   xvfb xauth libgl1-mesa-dri
   fonts-dejavu-core
   build-essential cmake pkg-config

@@ -101,6 +101,7 @@ bool namesRider(const std::string& n) {
 
 void Autopilot::scan(Engine& engine) {
     hazards_.clear();
+    order_.clear();
     ramps_.clear();
     riders_.clear();
     rivals_.clear();
@@ -192,6 +193,27 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
     // The lateral rate the steering gives, per second.
     float lateral = std::max(0.0005f, engine.prefs().getFloat(key::tiltSpeed)) * speed * 60.0f;
 
+    placeHazards();
+    // The stretch from just behind the bike to the look-ahead; the slack of a
+    // metre keeps the exact test below the one that decides.
+    ahead_.clear();
+    auto from = std::lower_bound(placed_.begin(), placed_.end(), bikeZ + kLookBehind - 1.0f,
+                                 [](const Placed& h, float z) { return h.z < z; });
+    for (auto it = from; it != placed_.end() && it->z <= bikeZ + lookAhead + 1.0f; ++it) {
+        float dz = it->z - bikeZ;
+        if (dz < kLookBehind || dz > lookAhead) continue;
+        ahead_.push_back(*it);
+    }
+
+    // Coins and pickups ahead, once a frame, in their own order (scores add up the same).
+    prizes_.clear();
+    for (const Collectible& c : collectibles_) {
+        if (!available(c)) continue;
+        Vec3 p = c.component->transform().position();
+        float dz = p.z - bikeZ;
+        if (dz > 2.0f && dz < lookAhead) prizes_.push_back({dz, p.x, c.coin});
+    }
+
     float bestX = bikeX;
     float bestScore = -1e9f;
     const bool jeepLevel = level_ == 7 || level_ == 8;
@@ -199,13 +221,9 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
     for (int i = 0; i <= 32; ++i) {
         float x = 1.2f + (4.45f - 1.2f) * float(i) / 32.0f;
         float firstBlock = lookAhead;
-        for (const Hazard& h : hazards_) {
-            GameObject* o = h.object.get();
-            if (!o || !o->activeInHierarchy()) continue;
-            Vec3 p = o->transform().position();
-            float dz = p.z - bikeZ;
-            if (dz < kLookBehind || dz > lookAhead) continue;
-            if (std::fabs(p.x - x) < h.halfWidth + kBikeHalfWidth + kMargin) firstBlock = std::min(firstBlock, std::max(dz, 0.0f));
+        for (const Placed& h : ahead_) {
+            float dz = h.z - bikeZ;
+            if (std::fabs(h.x - x) < h.halfWidth + kBikeHalfWidth + kMargin) firstBlock = std::min(firstBlock, std::max(dz, 0.0f));
         }
         // A lane is only worth it if the bike gets there before what blocks the way in between.
         float travel = std::fabs(x - bikeX);
@@ -225,13 +243,8 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
                 score += 40.0f;
         }
         // Worth a detour: coins and pickups in this lane before anything blocks it.
-        for (const Collectible& c : collectibles_) {
-            if (!available(c)) continue;
-            Vec3 p = c.component->transform().position();
-            float dz = p.z - bikeZ;
-            if (dz > 2.0f && dz < lookAhead && dz < firstBlock - 3.0f && std::fabs(p.x - x) < 0.3f)
-                score += c.coin ? 1.5f : 4.0f;
-        }
+        for (const Prize& c : prizes_)
+            if (c.dz < firstBlock - 3.0f && std::fabs(c.x - x) < 0.3f) score += c.coin ? 1.5f : 4.0f;
         for (const Ref<GameObject>& r : ramps_) {
             GameObject* o = r.get();
             if (!o || !o->activeInHierarchy()) continue;
@@ -245,6 +258,35 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
         }
     }
     return bestX;
+}
+
+void Autopilot::placeHazards() {
+    const bool fresh = order_.size() != hazards_.size();
+    if (fresh) {
+        order_.resize(hazards_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = std::uint32_t(i);
+    }
+    placed_.clear();
+    idle_.clear();
+    for (std::uint32_t i : order_) {
+        const Hazard& h = hazards_[i];
+        GameObject* o = h.object.get();
+        if (!o || !o->activeInHierarchy()) {
+            idle_.push_back(i);
+            continue;
+        }
+        Vec3 p = o->transform().position();
+        placed_.push_back({p.z, p.x, h.halfWidth, i});
+    }
+    // Taken in last frame's order, hazards are nearly sorted already: an
+    // insertion sort costs a pass.
+    if (fresh)
+        std::sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) { return a.z < b.z; });
+    for (std::size_t i = 1; i < placed_.size(); ++i)
+        for (std::size_t j = i; j > 0 && placed_[j].z < placed_[j - 1].z; --j) std::swap(placed_[j], placed_[j - 1]);
+    order_.clear();
+    for (const Placed& p : placed_) order_.push_back(p.hazard);
+    order_.insert(order_.end(), idle_.begin(), idle_.end());
 }
 
 void Autopilot::steerTo(Engine& engine, float bikeX, float targetX) {

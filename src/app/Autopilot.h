@@ -81,8 +81,25 @@ private:
     void releaseSteering(Engine& engine);
     void shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt);
 
+    // A hazard where it is this frame.
+    struct Placed {
+        float z, x, halfWidth;
+        std::uint32_t hazard;
+    };
+    void placeHazards();
+
     std::vector<Hazard> hazards_;
+    // Active hazards ordered by z, refreshed once a frame: a lane looks only
+    // at the stretch of road ahead of the bike.
+    std::vector<Placed> placed_, ahead_;
+    std::vector<std::uint32_t> order_, idle_; // hazards in last frame's z order
     std::vector<Collectible> collectibles_;
+    // Collectibles available ahead this frame: distance, x, coin or pickup.
+    struct Prize {
+        float dz, x;
+        bool coin;
+    };
+    std::vector<Prize> prizes_;
     std::vector<Ref<GameObject>> ramps_, riders_, targets_;
     std::vector<Rival> rivals_;
     bool dodging_ = false;

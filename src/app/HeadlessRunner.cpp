@@ -1,67 +1,135 @@
 #include "app/HeadlessRunner.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
+#include "app/FrontAutopilot.h"
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
 #include "app/SimScript.h"
-#include "engine/core/Preferences.h"
 #include "engine/runtime/Engine.h"
+#include "engine/core/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "profile/GameSettings.h"
+#include "engine/core/SharedState.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
+#include "platform/desktop/DataDirectory.h"
+#include "platform/sqlite/SqlitePreferences.h"
 
 namespace dl {
 
 using nlohmann::json;
 
+namespace {
+
+int refuse(const std::string& message) {
+    log().error("{}", message);
+    return 2;
+}
+
+} // namespace
+
+bool writeOutputFile(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot open " + path + " for writing: " + std::strerror(errno);
+        return false;
+    }
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    out.close();
+    // A full disk fails at the write, the flush or the close; any of them leaves a short file.
+    if (!out) {
+        error = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    return true;
+}
+
+bool isProfileFile(const std::filesystem::path& dir, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::path(path), ec);
+    if (ec) return false;
+    const fs::path db = SqlitePreferences::databasePath(dir);
+    for (const fs::path& own : {db, fs::path(db.string() + "-wal"), fs::path(db.string() + "-shm"),
+                                SqlitePreferences::backupPath(dir), SqlitePreferences::lockPath(dir)}) {
+        if (fs::weakly_canonical(own, ec) == target && !ec) return true;
+        // A second name for the same file (a hard link) is the same file.
+        if (fs::exists(own, ec) && fs::exists(target, ec) && fs::equivalent(own, target, ec) && !ec) return true;
+    }
+    return false;
+}
+
 int runHeadless(const RunOptions& opt) {
     SimScript script;
     bool hasScript = !opt.script.empty();
     std::string error;
-    if (hasScript && !SimScript::load(opt.script, script, error)) {
-        std::cerr << "dustline: " << error << "\n";
-        return 2;
-    }
+    if (hasScript && !SimScript::load(opt.script, script, error)) return refuse(error);
+    const auto profileDir = dataDirectory(opt.profileDir);
+    if (!opt.report.empty() && opt.report != "-" && isProfileFile(profileDir, opt.report))
+        return refuse("--report " + opt.report + " is the profile's own file; choose another path");
     GameSetup setup;
     setup.headless = true;
     setup.seed = opt.seed;
     setup.profileDir = opt.profileDir;
     setup.assetsDir = opt.assetsDir;
     auto engine = createGame(setup, error);
-    if (!engine) {
-        std::cerr << "dustline: " << error << "\n";
-        return 2;
+    if (!engine) return refuse(error);
+    if (hasScript) {
+        script.writeProfile(*engine);
+        applyStoredSettings(*engine); // the script's settings and controls hold from the start
     }
-    if (hasScript) script.writeProfile(*engine);
 
+    // Neither a scene nor a level: the game as a player meets it, from the consent screen.
+    const bool frontEnd = opt.scene.empty() && !opt.level;
     std::string scene = opt.scene.empty() ? "desert" : opt.scene;
-    if (opt.scene.empty()) prepareRace(*engine, opt.level.value_or(1), opt.bike);
-    if (auto err = engine->scenes().loadSceneNow(scene); !err.empty()) {
-        std::cerr << "dustline: " << err << "\n";
-        return 2;
-    }
+    if (frontEnd) scene = engine->scenes().sceneNameAt(0);
+    else if (opt.scene.empty()) prepareRace(*engine, opt.level.value_or(1), opt.bike);
+    if (frontEnd) engine->shared().write("bikeSelection", "bikeCount", opt.bike);
+    // Errors were logged by the scene manager.
+    if (auto err = engine->scenes().loadSceneNow(scene); !err.empty()) return 2;
     Autopilot autopilot;
+    FrontAutopilot front;
+    const bool frontPilot = opt.autopilot && frontEnd;
     if (hasScript || opt.autopilot)
-        engine->beforeFrame = [&script, &autopilot, hasScript, &opt](Engine& e) {
+        engine->beforeFrame = [&script, &autopilot, &front, hasScript, frontPilot, &opt](Engine& e) {
             if (hasScript) script.runFrame(e);
+            if (frontPilot) front.frame(e);
             if (opt.autopilot) autopilot.frame(e);
         };
+    std::vector<std::string> scenesPassed{engine->scenes().activeSceneName()};
 
     // Without a script or a race result to wait for, a run stops after ten minutes of game.
-    double maxSeconds = opt.maxSeconds.value_or(hasScript || opt.scene.empty() ? 1e12 : 600.0);
+    double maxSeconds = opt.maxSeconds.value_or(hasScript || (opt.scene.empty() && !frontEnd) ? 1e12 : 600.0);
+    if (frontPilot && !opt.maxSeconds) maxSeconds = 1e12;
     std::string result;
     auto wallStart = std::chrono::steady_clock::now();
+    // A given limit holds on the wall clock too, inside a frame as well, so a
+    // scene that makes frames slow cannot outlast it.
+    std::optional<std::chrono::steady_clock::time_point> wallLimit;
+    if (opt.maxSeconds)
+        wallLimit = wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(*opt.maxSeconds));
+    engine->setFrameDeadline(wallLimit);
     RaceWatch watch(*engine);
     for (;;) {
-        if (engine->time().unscaledTime + 1e-9 >= maxSeconds) {
+        if (engine->time().unscaledTime + 1e-9 >= maxSeconds ||
+            (wallLimit && std::chrono::steady_clock::now() >= *wallLimit)) {
             result = "Timeout";
             break;
         }
         engine->frame();
         watch.observe();
+        if (const std::string& now = engine->scenes().activeSceneName(); now != scenesPassed.back())
+            scenesPassed.push_back(now);
         if (engine->quitRequested()) {
             result = "Quit";
             break;
@@ -72,6 +140,13 @@ int runHeadless(const RunOptions& opt) {
                 if (result.empty()) result = "ScriptEnd";
                 break;
             }
+        } else if (frontPilot) {
+            if (front.finished()) {
+                result = front.raceResult();
+                break;
+            }
+        } else if (frontEnd) {
+            // Without the autopilot nothing ends the front end but a quit or the clock.
         } else if (std::string r = watch.result(); !r.empty()) {
             result = r;
             break;
@@ -80,7 +155,8 @@ int runHeadless(const RunOptions& opt) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     json report = watch.report();
-    report["level"] = opt.level.value_or(1);
+    report["level"] = frontEnd ? engine->prefs().getInt("levels") : opt.level.value_or(1);
+    report["scenes"] = scenesPassed;
     report["bike"] = opt.bike == 2 ? "cruiser" : "heavy";
     report["seed"] = opt.seed;
     report["scene"] = engine->scenes().activeSceneName();
@@ -101,23 +177,31 @@ int runHeadless(const RunOptions& opt) {
                                {"pickups", autopilot.stats().pickups},
                                {"shields", autopilot.stats().shields},
                                {"dodges", autopilot.stats().dodges}};
-    engine->prefs().flush();
+    // A report must never show progress the profile did not keep.
+    const bool saved = engine->prefs().flush();
+    const int flushFailures = engine->prefs().flushFailures();
+    report["profileSaved"] = saved;
+    report["profileFlushFailures"] = flushFailures;
 
+    int code = 0;
     if (!opt.report.empty()) {
-        std::string text = report.dump(2);
+        std::string text = dumpJson(report, 2) + "\n";
         if (opt.report == "-") {
-            std::cout << text << "\n";
-        } else {
-            std::ofstream out(opt.report);
-            if (!out) {
-                std::cerr << "dustline: cannot write the report to " << opt.report << "\n";
-                return 2;
-            }
-            out << text << "\n";
+            std::cout << text;
+            std::cout.flush();
+            if (!std::cout) code = refuse("cannot write the report to standard output");
+        } else if (!writeOutputFile(opt.report, text, error)) {
+            code = refuse("the report was not written: " + error);
         }
     }
+    if (!saved || flushFailures > 0) {
+        log().error("{} profile flush(es) failed during the run; {}", flushFailures,
+                    saved ? "the last one saved everything" : "the last changes were not saved");
+        code = 2;
+    }
+    if (code != 0) return code;
     if (!script.failures().empty()) {
-        std::cerr << "dustline: " << script.failures().size() << " expectation(s) failed\n";
+        log().error("{} expectation(s) failed", script.failures().size());
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,15 @@ struct RunOptions {
 };
 
 // Runs a game without a window on the fixed 60 Hz clock. Returns the exit
-// code: 0 finished, 1 a failed expectation, 2 bad input (message on stderr).
+// code: 0 finished, 1 a failed expectation, 2 an error (bad input, a report
+// that could not be written, a profile that could not be saved; message on
+// stderr and in the log).
 int runHeadless(const RunOptions& options);
+
+// Writes a whole file and checks every step, so a full disk is an error and
+// not a short file.
+bool writeOutputFile(const std::string& path, const std::string& text, std::string& error);
+// True when `path` names one of the files of the profile in `dir`.
+bool isProfileFile(const std::filesystem::path& dir, const std::string& path);
 
 } // namespace dl

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <filesystem>
 
 namespace dl {
 
@@ -48,27 +49,40 @@ int runProfileCommand(const std::string& verb, const std::optional<std::string>&
         err << "dustline profile: unknown command \"" << verb << "\"; use dump or reset\n";
         return 2;
     }
-    const auto dir = dataDirectory(profileDir);
-    auto opened = SqlitePreferences::open(dir);
-    if (!opened) {
-        err << "dustline profile: " << opened.error->message << "\n";
-        return 1;
-    }
-    SqlitePreferences& store = *opened.store;
-
     if (verb == "dump") {
+        // Looking never changes anything: no folder, lock, backup or repair.
+        const auto dir = profileDirectoryPath(profileDir);
+        std::string error;
+        auto entries = SqlitePreferences::readEntries(dir, error);
+        if (!entries) {
+            err << "dustline profile: " << error << "\n";
+            return 2;
+        }
         nlohmann::json all = nlohmann::json::array();
-        for (const auto& e : store.entries())
+        for (const auto& e : *entries)
             all.push_back(entryJson(e));
         // Strings are bytes the game wrote; never let one stop the dump.
         out << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         return 0;
     }
+    // A mistyped folder is an error, not a place to start a profile in.
+    const auto dir = profileDir ? std::filesystem::path(*profileDir) : dataDirectory(std::nullopt);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        err << "dustline profile: there is no profile folder " << dir.string() << "\n";
+        return 2;
+    }
+    auto opened = SqlitePreferences::open(dir);
+    if (!opened.store || opened.error) {
+        err << "dustline profile: " << (opened.error ? opened.error->message : "the profile cannot be opened") << "\n";
+        return 2;
+    }
+    SqlitePreferences& store = *opened.store;
 
     auto moved = store.resetAside();
     if (!moved) {
         err << "dustline profile: the profile in " << dir.string() << " could not be reset\n";
-        return 1;
+        return 2;
     }
     if (moved->empty()) out << "there was no profile to move aside\n";
     for (const auto& p : *moved)

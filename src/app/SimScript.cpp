@@ -9,24 +9,34 @@
 #include "engine/core/SharedState.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/core/JsonText.h"
 
 namespace dl {
 
 using nlohmann::json;
 
 namespace {
+// Steps happen within a day of game: later ones are typos (1e7 for 1e1) that
+// would keep a run going for months.
+constexpr double kMaxStepSeconds = 86400.0;
 std::uint64_t frameOf(double seconds) { return std::uint64_t(std::llround(seconds * 60.0)); }
 } // namespace
 
 bool SimScript::load(const std::string& path, SimScript& out, std::string& error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot read the script";
         return false;
     }
-    json doc = json::parse(in, nullptr, false);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = path + ": cannot read the script";
+        return false;
+    }
+    std::string why;
+    json doc = parseJsonText(text, why);
     if (doc.is_discarded()) {
-        error = path + ": not valid JSON";
+        error = path + ": not valid JSON: " + why;
         return false;
     }
     if (!parse(doc, out, error)) {
@@ -47,11 +57,15 @@ bool SimScript::parse(const json& doc, SimScript& out, std::string& error) {
         if (!p.is_object()) return error = "'profile' must be an object of key: value", false;
         for (auto it = p.begin(); it != p.end(); ++it) {
             const json& v = it.value();
+            int i = 0;
+            float f = 0.0f;
+            std::string why;
             if (v.is_number_integer()) {
-                auto n = v.get<long long>();
-                if (n < INT32_MIN || n > INT32_MAX)
-                    return error = "profile entry '" + it.key() + "' does not fit a 32-bit integer", false;
-            } else if (!v.is_number() && !v.is_string()) {
+                if (!jsonToInt(v, i, why))
+                    return error = "profile entry '" + it.key() + "': " + why, false;
+            } else if (v.is_number()) {
+                if (!jsonToFloat(v, f, why)) return error = "profile entry '" + it.key() + "': " + why, false;
+            } else if (!v.is_string()) {
                 return error = "profile entry '" + it.key() + "' must be an integer, a number or a string", false;
             }
         }
@@ -68,8 +82,10 @@ bool SimScript::parse(const json& doc, SimScript& out, std::string& error) {
             return false;
         };
         if (!sj.is_object()) return fail("a step is a JSON object");
-        if (!sj.contains("at") || !sj["at"].is_number() || sj["at"].get<double>() < 0.0)
+        if (!sj.contains("at") || !sj["at"].is_number() || !(sj["at"].get<double>() >= 0.0))
             return fail("needs \"at\", seconds from the start (0 or more)");
+        if (sj["at"].get<double>() > kMaxStepSeconds)
+            return fail("\"at\" is after " + std::to_string(int(kMaxStepSeconds)) + " s, longer than any run");
         Step s;
         s.index = index;
         s.at = sj["at"].get<double>();
@@ -93,7 +109,9 @@ bool SimScript::parse(const json& doc, SimScript& out, std::string& error) {
         s.action = Action(found);
         double dur = 1.0 / 60.0;
         if (sj.contains("for")) {
-            if (!sj["for"].is_number() || sj["for"].get<double>() < 0.0) return fail("\"for\" must be seconds");
+            if (!sj["for"].is_number() || !(sj["for"].get<double>() >= 0.0) ||
+                sj["for"].get<double>() > kMaxStepSeconds)
+                return fail("\"for\" must be seconds, from 0 to " + std::to_string(int(kMaxStepSeconds)));
             if (s.action != Action::Hold && s.action != Action::Touch && s.action != Action::Key)
                 return fail("\"for\" belongs to hold, touch and key");
             dur = sj["for"].get<double>();
@@ -103,29 +121,33 @@ bool SimScript::parse(const json& doc, SimScript& out, std::string& error) {
         std::string err;
         switch (s.action) {
         case Action::Hold:
-            if (!a.is_string() || (a != "LeftButton" && a != "RightButton" && a.get<std::string>().empty()))
-                return fail("hold names a button");
+            if (!a.is_string() || (a != "LeftButton" && a != "RightButton"))
+                return fail("hold names a button: \"LeftButton\" or \"RightButton\", not " + dumpJson(a));
             s.name = a.get<std::string>();
             break;
         case Action::Key:
             if (!a.is_string() || keyFromName(a.get<std::string>()) == Key::None)
-                return fail("unknown key name " + a.dump());
+                return fail("unknown key name " + dumpJson(a));
             s.name = a.get<std::string>();
             break;
         case Action::Touch:
             if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number())
                 return fail("touch is [x, y], fractions of the screen from the top-left");
+            if (a[0].get<double>() < 0 || a[0].get<double>() > 1 || a[1].get<double>() < 0 ||
+                a[1].get<double>() > 1)
+                return fail("touch fractions must be within 0..1");
             s.x = a[0].get<float>();
             s.y = a[1].get<float>();
-            if (s.x < 0 || s.x > 1 || s.y < 0 || s.y > 1) return fail("touch fractions must be within 0..1");
             break;
         case Action::Call:
             if (!a.is_string()) return fail("call names an address");
             if (!Address::parse(a.get<std::string>(), s.address, err)) return fail(err);
             if (s.address.kind != Address::Kind::ObjectMember) return fail("call needs HEAD:Component.operation");
             if (sj.contains("arg")) {
+                int v = 0;
                 if (!sj["arg"].is_number_integer() && !sj["arg"].is_string())
                     return fail("arg is an integer or a string");
+                if (sj["arg"].is_number_integer() && !jsonToInt(sj["arg"], v, err)) return fail("arg: " + err);
                 s.value = sj["arg"];
                 s.hasArg = true;
             }
@@ -168,11 +190,15 @@ void SimScript::writeProfile(Engine& engine) const {
     Preferences& p = engine.prefs();
     for (auto it = profile_.begin(); it != profile_.end(); ++it) {
         const json& v = it.value();
-        if (v.is_number_integer())
-            p.setInt(it.key(), v.get<int>());
-        else if (v.is_number())
-            p.setFloat(it.key(), v.get<float>());
-        else
+        // Ranges were checked when the script was parsed.
+        std::string ignored;
+        int i = 0;
+        float f = 0.0f;
+        if (v.is_number_integer() && jsonToInt(v, i, ignored))
+            p.setInt(it.key(), i);
+        else if (v.is_number() && jsonToFloat(v, f, ignored))
+            p.setFloat(it.key(), f);
+        else if (v.is_string())
             p.setString(it.key(), v.get<std::string>());
     }
     p.flush();
@@ -210,7 +236,7 @@ json SimScript::dumpState(Engine& engine, const std::vector<Address>& addresses)
 void SimScript::start(Engine& engine, const Step& s) {
     Input& in = engine.input();
     std::string err;
-    auto where = [&]() { return "step " + std::to_string(s.index) + " (at " + json(s.at).dump() + " s)"; };
+    auto where = [&]() { return "step " + std::to_string(s.index) + " (at " + dumpJson(json(s.at)) + " s)"; };
     switch (s.action) {
     case Action::Hold: active_.push_back({&s, 0}); break;
     case Action::Key:
@@ -239,7 +265,8 @@ void SimScript::start(Engine& engine, const Step& s) {
             if (!e.empty())
                 failures_.push_back(where() + ": " + addr.text + ": " + e);
             else if (!jsonMatches(actual, expected))
-                failures_.push_back(where() + ": " + addr.text + " is " + actual.dump() + ", expected " + expected.dump());
+                failures_.push_back(where() + ": " + addr.text + " is " + dumpJson(actual) + ", expected " +
+                                    dumpJson(expected));
         }
         break;
     case Action::Dump: dumps_[s.name] = dumpState(engine, s.dumpAddresses); break;
@@ -277,7 +304,8 @@ void SimScript::runFrame(Engine& engine) {
         start(engine, s);
         if (s.action == Action::Hold) in.setHoldButton(s.name, true);
     }
-    for (std::size_t i = before; i < failures_.size(); ++i) std::cerr << "expectation failed: " << failures_[i] << "\n";
+    for (std::size_t i = before; i < failures_.size(); ++i)
+        log().error("expectation failed: {}", escapeForLog(failures_[i]));
 }
 
 } // namespace dl

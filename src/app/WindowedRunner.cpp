@@ -7,12 +7,14 @@
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
 #include "app/SimScript.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
-#include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/core/SharedState.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/sdl/GameWindow.h"
+#include "profile/GameSettings.h"
 
 namespace dl {
 
@@ -25,14 +27,33 @@ int runWindowed(const WindowedRunOptions& opt) {
         return 2;
     }
 
-    // The window comes first: without a display nothing else is worth starting,
+    GameSetup setup;
+    setup.headless = false;
+    setup.seed = opt.run.seed;
+    setup.profileDir = opt.run.profileDir;
+    setup.allowUnwritableProfile = true;
+    // The profile first, for the window's stored size and mode.
+    setup.prefs = openProfile(setup, error, &setup.profileNotice);
+    if (!setup.prefs) {
+        std::cerr << "dustline: " << error << "\n";
+        return 2;
+    }
+    GameSettings settings = GameSettings::read(*setup.prefs);
+    if (opt.sizeGiven) {
+        settings.windowWidth = opt.width;
+        settings.windowHeight = opt.height;
+    }
+    if (opt.fullscreenGiven) settings.fullScreen = opt.fullscreen;
+
+    // The window comes next: without a display nothing else is worth starting,
     // and it must outlive the game, whose services point into it.
     GameWindowOptions wo;
-    wo.width = opt.width;
-    wo.height = opt.height;
-    wo.fullscreen = opt.fullscreen;
+    wo.width = settings.windowWidth;
+    wo.height = settings.windowHeight;
+    wo.fullscreen = settings.fullScreen;
     wo.screenshot = opt.screenshot;
     wo.frames = opt.frames;
+    wo.timings = opt.timings;
     wo.assetsDir = opt.run.assetsDir.empty() ? defaultAssetsDir() : opt.run.assetsDir;
     wo.screenshotDir = dataDirectory(opt.run.profileDir).string();
     GameWindow window;
@@ -42,10 +63,6 @@ int runWindowed(const WindowedRunOptions& opt) {
         return 2;
     }
 
-    GameSetup setup;
-    setup.headless = false;
-    setup.seed = opt.run.seed;
-    setup.profileDir = opt.run.profileDir;
     setup.assetsDir = wo.assetsDir;
     setup.screenWidth = window.width();
     setup.screenHeight = window.height();
@@ -56,20 +73,22 @@ int runWindowed(const WindowedRunOptions& opt) {
     }
     if (hasScript) {
         script.writeProfile(*engine);
+        applyStoredSettings(*engine); // the script's settings and controls hold from the start
         engine->beforeFrame = [&script](Engine& e) { script.runFrame(e); };
     }
     window.attach(*engine);
+    // Vsync and the frame cap from the profile; size and mode as opened.
+    applySettings(*engine, settings);
 
     std::string scene = opt.run.scene;
-    if (scene.empty()) {
-        // The race at the asked level, else where the player left off.
-        int level = opt.run.level.value_or(std::clamp(engine->prefs().getInt("levels"), 1, 16));
-        if (std::filesystem::exists(engine->scenes().scenePath("desert"))) {
-            prepareRace(*engine, level, opt.run.bike);
-            scene = "desert";
-        } else {
-            scene = "showroom";
-        }
+    if (scene.empty() && opt.run.level) {
+        prepareRace(*engine, *opt.run.level, opt.run.bike);
+        scene = "desert";
+    } else if (scene.empty()) {
+        // The game as a player meets it: the first scene of the build order, the consent screen.
+        engine->shared().write("bikeSelection", "bikeCount", opt.run.bike);
+        scene = engine->scenes().sceneNameAt(0);
+        if (scene.empty() || !std::filesystem::exists(engine->scenes().scenePath(scene))) scene = "showroom";
     }
     if (auto err = engine->scenes().loadSceneNow(scene); !err.empty()) {
         std::cerr << "dustline: " << err << "\n";

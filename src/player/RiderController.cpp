@@ -15,6 +15,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "opponents/newLevelCrashed.h"
 #include "player/heavyBikeTurns.h"
+#include "profile/Consumables.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 
@@ -617,7 +618,7 @@ void RiderController::stuntOn() {
     if (engine().shared().get<HeavyBikeTurnsShared>().boostbool) setFlames(true);
     isStunting = false;
     if (kind_->stuntScore > 0) {
-        flags().score += kind_->stuntScore;
+        flags().score = saturatingAdd(flags().score, kind_->stuntScore);
         spawnScorePopup();
     }
 }
@@ -679,7 +680,7 @@ void RiderController::RevivalStart() {
 
 void RiderController::hitCounted(int n) {
     attackCount += n;
-    if (heavyBikeTurns* b = bikeMotion()) b->counter += n;
+    if (heavyBikeTurns* b = bikeMotion()) b->counter = saturatingAdd(b->counter, n);
 }
 
 void RiderController::wobble(bool opponentHit) {
@@ -757,7 +758,7 @@ void RiderController::CrashPlayer(const std::string& weapon) {
                 return;
             }
             attackCount += 2;
-            if (heavyBikeTurns* b = bikeMotion()) b->counter += 1;
+            if (heavyBikeTurns* b = bikeMotion()) b->counter = saturatingAdd(b->counter, 1);
         }
     }
     countonce = false;

@@ -39,7 +39,9 @@ void cameraShake::shake(float amount, float duration) {
 void cameraShake::update() {
     Transform& t = target()->transform();
     if (shakeDuration > 0.0f) {
-        t.setLocalPosition(originalPos + insideUnitSphere(engine().random()) * shakeAmount);
+        // Reduced motion still draws the offset, so the race's random numbers stay the same.
+        const Vec3 offset = insideUnitSphere(engine().random()) * shakeAmount;
+        t.setLocalPosition(engine().userSettings().reducedMotion ? originalPos : originalPos + offset);
         shakeDuration -= engine().time().deltaTime * decreaseFactor;
     } else {
         shakeDuration = 0.0f;

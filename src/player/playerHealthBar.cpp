@@ -22,7 +22,7 @@ constexpr float kFinishTable[20] = {0.0f,   -300.0f, -250.0f, -200.0f, -150.0f, 
                                     650.0f, 750.0f,  750.0f,  750.0f,  800.0f,  800.0f};
 
 // Nearest integer, halves to the even neighbour.
-int roundEven(float v) { return int(std::nearbyint(v)); }
+int roundEven(float v) { return clampToInt(std::nearbyint(v)); }
 
 } // namespace
 
@@ -124,8 +124,8 @@ void playerHealthBar::update() {
 }
 
 void playerHealthBar::UpdateDistance() {
-    int d = int(distance);
-    int s = int(speed);
+    int d = clampToInt(distance);
+    int s = clampToInt(speed);
     if (d != lastShownDistance_) {
         lastShownDistance_ = d;
         distanceRemained = std::to_string(d) + " m";

@@ -10,6 +10,7 @@
 #include "player/Reach.h"
 #include "player/heavyBikeTurns.h"
 #include "player/revivalCountdown.h"
+#include "profile/Consumables.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/endlessmodeGraphics.h"
@@ -124,7 +125,7 @@ void revivePlayer::useHelmet() {
     int helmets = prefs.getInt(key::helmets);
     if (helmets <= 0) return;
     prefs.setInt(key::helmets, helmets - 1);
-    prefs.setInt(key::helmetUsed, prefs.getInt(key::helmetUsed) + 1);
+    prefs.setInt(key::helmetUsed, saturatingAdd(prefs.getInt(key::helmetUsed), 1));
     prefs.flush();
     reStartPlayer();
 }

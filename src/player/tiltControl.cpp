@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "opponents/newLevelCrashed.h"
 #include "opponents/newLevelHarley.h"
+#include "profile/GameSettings.h"
 #include "player/Reach.h"
 #include "player/RiderController.h"
 #include "player/heavyBikeTurnControls.h"
@@ -69,7 +70,8 @@ void tiltControl::start() {
         prefs.setFloat(key::tiltSpeed, kDefaultTiltSpeed);
         prefs.flush();
     }
-    tiltSpeed = prefs.getFloat(key::tiltSpeed);
+    // A stored value off the slider's range (or not a float) rides with the default.
+    tiltSpeed = readTiltSpeed(prefs);
     if (Slider* s = sal.get()) s->setValue(tiltSpeed);
 
     shared().resetAtRaceStart();

@@ -67,6 +67,21 @@ inline const std::string MusicOff = "MusicOff";    // I, 1 = off
 inline const std::string SoundOn = "SoundOn";      // S, only ever read (compared with "True")
 inline const std::string privacyAccepted = "1001"; // I, 1 once the privacy agreement was accepted
 
+// Desktop settings, our own keys (docs/settings.md gives ranges and defaults;
+// src/profile/GameSettings.h reads them with their fallbacks).
+inline const std::string windowWidth = "windowWidth";       // I, window size in pixels
+inline const std::string windowHeight = "windowHeight";     // I
+inline const std::string fullScreen = "fullScreen";         // S flag
+inline const std::string vsync = "vsync";                   // S flag
+inline const std::string frameCap = "frameCap";             // I, frames drawn a second
+inline const std::string musicVolume = "musicVolume";       // F, 0..1
+inline const std::string effectsVolume = "effectsVolume";   // F, 0..1
+inline const std::string reducedMotion = "reducedMotion";   // S flag
+// Remapped controls: "keyBinding/" or "padBinding/" + action name ("keyBinding/punch"),
+// S, the controls' names joined by commas ("J", "PadX", "PadLeftX-"). Missing: the defaults.
+inline const std::string keyBindingPrefix = "keyBinding/";
+inline const std::string padBindingPrefix = "padBinding/";
+
 // Reward calendar (S).
 inline const std::string lastPlayed = "lastPlayed";
 inline const std::string nextDate = "nextDate";

@@ -179,7 +179,8 @@ DL_SHARED_GROUP(EndlessmodeGraphicsShared, "endlessmodeGraphics") {
         .field("crashedOpponent", &EndlessmodeGraphicsShared::crashedOpponent)
         .field("try_count", &EndlessmodeGraphicsShared::try_count)
         .field("deltaTime", &EndlessmodeGraphicsShared::deltaTime)
-        .field("lastframetime", &EndlessmodeGraphicsShared::lastframetime);
+        .field("lastframetime", &EndlessmodeGraphicsShared::lastframetime)
+        .field("ShowLevelAd", &EndlessmodeGraphicsShared::ShowLevelAd);
 }
 
 DL_SHARED_GROUP(TiltControlShared, "tiltControl") {

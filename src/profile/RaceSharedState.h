@@ -99,6 +99,7 @@ struct EndlessmodeGraphicsShared : SharedGroup {
     int try_count = 0;
     float deltaTime = 0.0f;
     float lastframetime = 0.0f;
+    bool ShowLevelAd = false; // cleared by the main menu when it starts
 
     bool idle() const { return gameMode == game_mode::Idle; }
 

@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Text.h"
+#include "profile/Consumables.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/LevelCatalogue.h"
@@ -31,13 +32,14 @@ int endlessmodeGraphics::distanceReward(float z) {
     // (z + 900) / 1000 * 500 is (z + 900) / 2: exact in double, so a half
     // really is a half and rounds to the even neighbour.
     double reward = (double(z) - double(kStartZ)) * double(kRewardPerKm) / 1000.0;
-    return int(std::nearbyint(reward));
+    // A bike thrown to an absurd z must not turn the reward into undefined behaviour.
+    return clampToInt(std::nearbyint(reward));
 }
 
 int endlessmodeGraphics::distanceReward() const { return distanceReward(riderZ()); }
 
 int endlessmodeGraphics::levelScore() const {
-    return distanceReward() + engine().shared().get<HeavyBikeTurnsShared>().score;
+    return saturatingAdd(distanceReward(), engine().shared().get<HeavyBikeTurnsShared>().score);
 }
 
 float endlessmodeGraphics::riderZ() const {
@@ -167,8 +169,12 @@ void endlessmodeGraphics::update() {
         else closeOffers();
     }
 
-    // The return timer runs on real time, so a frozen race still comes back.
+    // A window out of focus or minimised pauses the race as the pause button
+    // would (once the race can be paused); only the player resumes it.
     auto& race = shared.get<EndlessmodeGraphicsShared>();
+    if (!engine().input().hasFocus() && race.gameMode == game_mode::Idle) Paused();
+
+    // The return timer runs on real time, so a frozen race still comes back.
     const double now = engine().time().realtimeSinceStartup;
     race.deltaTime = float(now - double(race.lastframetime));
     race.lastframetime = float(now);
@@ -244,7 +250,7 @@ void endlessmodeGraphics::gameOverFtn() {
     Preferences& prefs = engine().prefs();
     // The race state is the callers' to set.
 
-    race.try_count += 1;
+    race.try_count = saturatingAdd(race.try_count, 1);
     checkAchievements();
 
     show(gameOverPanel, true);
@@ -253,11 +259,11 @@ void endlessmodeGraphics::gameOverFtn() {
 
     const int levelPoints = levelScore();
     prefs.setInt(key::singelLevelScore, levelPoints);
-    race.leaderBoardScore += levelPoints;
+    race.leaderBoardScore = saturatingAdd(race.leaderBoardScore, levelPoints);
     prefs.setInt(key::leaderBoardScore, race.leaderBoardScore);
 
     RiderShared& r = rider();
-    r.cash = r.score + distanceReward();
+    r.cash = saturatingAdd(r.score, distanceReward());
     prefs.setInt(key::cash, r.cash);
 
     if (!soundOff()) {
@@ -286,7 +292,7 @@ void endlessmodeGraphics::levelCompleteFtn() {
     show(gameOverPanel, false);
     if (tryBoolOnce) {
         tryBoolOnce = false;
-        race.try_count += 1;
+        race.try_count = saturatingAdd(race.try_count, 1);
         if (race.try_count > 5 && !isTrue(prefs, key::hasRated)) {
             show(rateUsPanel, true);
             race.resetAtRatingPrompt();
@@ -311,11 +317,11 @@ void endlessmodeGraphics::levelCompleteFtn() {
 
     prefs.setInt(key::singelLevelScore, levelScore());
     RiderShared& r = rider();
-    r.cash = r.score + distanceReward();
+    r.cash = saturatingAdd(r.score, distanceReward());
 
     if (levelCompleteAdd) {
         statsPanelOpen();
-        prefs.setInt(key::cash, prefs.getInt(key::cash) + totalCoins);
+        addConsumable(prefs, Consumable::Cash, totalCoins);
         prefs.flush();
         levelCompleteAdd = false;
         analyticsEvent("LevelCompleteEvent");
@@ -352,11 +358,11 @@ void endlessmodeGraphics::leaveRace(Exit exit) {
         break;
     case Exit::NextLevel:
         race.resetOnLeaving(EndlessmodeGraphicsShared::RaceExit::NextLevel);
-        race.leaderBoardScore += levelPoints;
+        race.leaderBoardScore = saturatingAdd(race.leaderBoardScore, levelPoints);
         break;
     }
     prefs.setInt(key::singelLevelScore, levelPoints);
-    if (paused && exit != Exit::NextLevel) prefs.setInt(key::cash, r.score + reward);
+    if (paused && exit != Exit::NextLevel) prefs.setInt(key::cash, saturatingAdd(r.score, reward));
 
     std::string next = kLevelSelectScene;
     if (exit == Exit::Restart) {
@@ -375,10 +381,7 @@ void endlessmodeGraphics::leaveRace(Exit exit) {
     }
     prefs.flush();
 
-    // Until the level list exists the loop goes straight back into the race.
-    SceneManager& scenes = engine().scenes();
-    if (!std::filesystem::exists(scenes.scenePath(next))) next = kRaceScene;
-    scenes.loadScene(next);
+    engine().scenes().loadScene(next);
 }
 
 void endlessmodeGraphics::restartFtn() { leaveRace(Exit::Restart); }
@@ -436,7 +439,7 @@ void endlessmodeGraphics::revivePlayer() {
         prefs.setInt(key::helmets, 2);
         prefs.flush();
     }
-    race.reviveCounter += 1;
+    race.reviveCounter = saturatingAdd(race.reviveCounter, 1);
     if (prefs.getInt(key::helmets) <= 0) {
         Component* revival = RaceLinks::component(RaceLinks::bike(engine()), "revivePlayer");
         if (!RaceLinks::call(revival, "revival")) {

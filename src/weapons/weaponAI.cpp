@@ -812,8 +812,11 @@ void weaponAI::update() {
     Input& in = e.input();
     // The shield button's key (E, or a controller's B).
     if (shown && in.action("shield")) shieldBtnClicked();
-    if (in.keyDown(Key::Z)) { resetAll(); BatAttack(true, false); }
-    if (in.keyDown(Key::X)) { resetAll(); BatAttack(false, false); }
+    // The bat keys are the remappable weapon actions (Z and X, the triggers, unless rebound).
+    if (in.action("leftWeapon")) { resetAll(); BatAttack(true, false); }
+    if (in.action("rightWeapon")) { resetAll(); BatAttack(false, false); }
+    // The boost button's key (Space, a controller's stick press, unless rebound).
+    if (shown && in.action("boost") && !s.get<WeaponAIShared>().anyBundleOpened()) BoostClick();
     if (in.keyDown(Key::N)) { resetAll(); BatAttack(true, true); }
     if (in.keyDown(Key::M)) { resetAll(); BatAttack(false, true); }
     if (in.keyDown(Key::W)) { resetAll(); shotgunSequence(); }

@@ -14,6 +14,7 @@
 #include "player/heavyBikeTurnControls.h"
 #include "player/heavyBikeTurns.h"
 #include "player/turnLevelcontrols.h"
+#include "profile/Consumables.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "services/GameEntry.h"
@@ -286,7 +287,7 @@ void PhycamViews::SlowMotionCallBack() {
         openTimerBundle();
         return;
     }
-    prefs.setInt(key::boostTimerUsed, prefs.getInt(key::boostTimerUsed) + 1);
+    prefs.setInt(key::boostTimerUsed, saturatingAdd(prefs.getInt(key::boostTimerUsed), 1));
     s.updatedValue = s.startedValue > 0.0f ? 1.0f / s.startedValue : 0.0f;
     prefs.setInt(key::timers, prefs.getInt(key::timers) - 1);
     prefs.flush();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <sstream>
 
 namespace dl {
@@ -47,6 +48,40 @@ TEST(ProfileCommand, DumpPrintsEveryEntryWithKindAndValue) {
     EXPECT_EQ(r.out.find("0.0030000"), std::string::npos) << "floats print as the player set them";
 }
 
+// Looking at a profile must never start one, nor the folder it would live in.
+TEST(ProfileCommand, DumpWithoutAProfileSaysSoAndCreatesNothing) {
+    test::TempProfileDir dir;
+    const auto missing = dir / "never-played";
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {dir.path(), "there is no profile in "}, {missing, "there is no profile folder "}};
+    for (const auto& [where, says] : cases) {
+        SCOPED_TRACE(where.string());
+        std::ostringstream out, err;
+        EXPECT_EQ(runProfileCommand("dump", where.string(), out, err), 2);
+        EXPECT_NE(err.str().find(says + where.string()), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(ProfileCommand, DumpOfAProfileWritesNoFileBesideIt) {
+    test::TempProfileDir dir;
+    {
+        auto store = std::move(SqlitePreferences::open(dir.path()).store);
+        store->setInt("cash", 9);
+        ASSERT_TRUE(store->flush());
+    }
+    std::filesystem::remove(SqlitePreferences::backupPath(dir.path()));
+    std::filesystem::remove(SqlitePreferences::lockPath(dir.path()));
+    const auto before = std::filesystem::last_write_time(SqlitePreferences::databasePath(dir.path()));
+    CommandRun r = runCommand("dump", dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out).size(), 1u);
+    EXPECT_EQ(dir.countFiles(""), 1) << "only profile.db";
+    EXPECT_EQ(std::filesystem::last_write_time(SqlitePreferences::databasePath(dir.path())), before);
+}
+
 TEST(ProfileCommand, ResetKeepsTheOldProfileAndStartsEmpty) {
     test::TempProfileDir dir;
     {
@@ -67,7 +102,7 @@ TEST(ProfileCommand, RefusesWhileTheGameHoldsTheProfile) {
     ASSERT_TRUE(game);
     game->setInt("cash", 5);
     CommandRun r = runCommand("reset", dir);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("in use by another running Dustline"), std::string::npos) << r.err;
     EXPECT_EQ(game->getInt("cash"), 5);
     EXPECT_EQ(dir.countFiles("profile-reset-"), 0);

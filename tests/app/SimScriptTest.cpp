@@ -11,6 +11,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "platform/sqlite/SqlitePreferences.h"
 #include "support/TestEngine.h"
 
 namespace dl {
@@ -155,8 +156,97 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"unknownKey", R"({"steps": [{"at": 0, "key": "Banana"}]})", "unknown key name"},
         BadScript{"touchOffScreen", R"({"steps": [{"at": 0, "touch": [1.5, 0.5]}]})", "within 0..1"},
         BadScript{"badProfile", R"({"profile": {"cash": [1]}, "steps": []})", "profile entry 'cash'"},
-        BadScript{"noAt", R"({"steps": [{"key": "P"}]})", "step 0: needs \"at\""}),
+        BadScript{"noAt", R"({"steps": [{"key": "P"}]})", "step 0: needs \"at\""},
+        BadScript{"malformedSaysWhere", "{\"steps\": [\n  {\"at\": 0,, \"key\": \"P\"}]}", "line 2, column 12"},
+        BadScript{"unknownHoldButton", R"({"steps": [{"at": 0, "hold": "NoSuchButton"}]})", "step 0: hold names a button"},
+        BadScript{"emptyHoldButton", R"({"steps": [{"at": 0, "hold": ""}]})", "step 0: hold names a button"},
+        BadScript{"stepAfterADay", R"({"steps": [{"at": 1e7, "key": "P"}]})", "step 0: \"at\" is after 86400 s"},
+        BadScript{"holdForAYear", R"({"steps": [{"at": 0, "hold": "LeftButton", "for": 3e7}]})", "\"for\" must be seconds"},
+        BadScript{"profileWrapsToMinusOne", R"({"profile": {"cash": 18446744073709551615}})", "profile entry 'cash': integer 18446744073709551615 is out of range"},
+        BadScript{"profileWrapsToOne", R"({"profile": {"cash": 4294967297}})", "profile entry 'cash': integer 4294967297 is out of range"},
+        BadScript{"profileFloatOverflows", R"({"profile": {"tiltSpeed": 1e300}})", "does not fit a float"},
+        BadScript{"argWraps", R"({"steps": [{"at": 0, "call": "graphics:ScriptTarget.press", "arg": 18446744073709551615}]})", "arg: integer"},
+        BadScript{"invalidUtf8", "{\"steps\": [{\"at\": 0, \"key\": \"\xff\xfe\"}]}", "not valid JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+std::string nested(int depth, const std::string& inner) {
+    return std::string(std::size_t(depth), '[') + inner + std::string(std::size_t(depth), ']');
+}
+
+TEST_F(Scripts, DeepNestingIsRefusedBeforeAnythingRecursesOverIt) {
+    for (const std::string& script :
+         {R"({"steps": [{"at": 0, "expect": {"profile.cash": )" + nested(70000, "1") + "}}]}",
+          R"({"steps": [{"at": 0, "set": "graphics:ScriptTarget.word", "value": )" + nested(100000, "") + "}]}"}) {
+        auto r = run(script);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("levels deep"), std::string::npos) << r.err;
+    }
+    // Real scripts nest a few levels; the cap leaves them alone.
+    auto r = run(R"({"steps": [{"at": 0, "expect": {"graphics.position": )" + nested(1, "0, 1, 5") + "}}]}");
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST_F(Scripts, IntegersThatDoNotFitTheFieldAreRefusedWithTheFieldsPlace) {
+    auto r = run(R"({"steps": [
+        {"at": 0, "set": "graphics:ScriptTarget.presses", "value": 18446744073709551615},
+        {"at": 0, "set": "graphics:ScriptTarget.presses", "value": 4294967297},
+        {"at": 0, "set": "graphics:ScriptTarget.value", "value": 1e39},
+        {"at": 0, "set": "profile.cash", "value": 4294967297},
+        {"at": 0, "set": "time.fixedDeltaTime", "value": 1e-9},
+        {"at": 0.1, "expect": {"graphics:ScriptTarget.presses": 0, "graphics:ScriptTarget.value": 0}}]})");
+    EXPECT_EQ(r.code, 1) << r.err;
+    ASSERT_EQ(r.report["failures"].size(), 5u) << r.report["failures"].dump(1);
+    EXPECT_NE(r.report["failures"][0].get<std::string>().find("set graphics:ScriptTarget.presses: integer 18446744073709551615 is out of range"), std::string::npos)
+        << r.report["failures"][0];
+    EXPECT_NE(r.report["failures"][1].get<std::string>().find("4294967297 is out of range"), std::string::npos);
+    EXPECT_NE(r.report["failures"][2].get<std::string>().find("does not fit a float"), std::string::npos);
+    EXPECT_NE(r.report["failures"][3].get<std::string>().find("profile integers are 32-bit"), std::string::npos);
+    EXPECT_NE(r.report["failures"][4].get<std::string>().find("fixed step must be from"), std::string::npos);
+}
+
+TEST_F(Scripts, TheReportStaysValidJsonWhenTheProfileHoldsBytesThatAreNotUtf8) {
+    {
+        auto opened = SqlitePreferences::open(dir / "profile");
+        ASSERT_TRUE(opened);
+        opened.store->setString("name", std::string("rider\xff\xfe", 7));
+    }
+    auto r = run(R"({"steps": [{"at": 0, "dump": "start"}, {"at": 0.1, "expect": {"profile.name": "rider"}}]})");
+    EXPECT_EQ(r.code, 1) << r.err; // the expectation fails, the run does not abort
+    ASSERT_TRUE(r.report.is_object()) << "no report";
+    EXPECT_EQ(r.report["dumps"]["start"]["profile"]["name"]["value"], "rider\xef\xbf\xbd\xef\xbf\xbd");
+}
+
+TEST_F(Scripts, AReportThatCannotBeWrittenFailsTheRun) {
+    dir.write("script.json", R"({"steps": [{"at": 0, "key": "P"}]})");
+    RunOptions opt;
+    opt.scene = "arena";
+    opt.assetsDir = (dir / "assets").string();
+    opt.profileDir = (dir / "profile").string();
+    opt.script = (dir / "script.json").string();
+    struct Case {
+        const char* label;
+        std::string report;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a full disk", "/dev/full", "the report was not written"},
+        {"the profile database", (dir / "profile" / "profile.db").string(), "is the profile's own file"},
+        {"the profile's log", (dir / "profile" / "profile.db-wal").string(), "is the profile's own file"},
+        {"the profile by another path", (dir / "profile" / "." / "profile.db").string(), "is the profile's own file"},
+        {"a missing folder", (dir / "no" / "report.json").string(), "cannot open"},
+    };
+    for (const auto& c : cases) {
+        opt.report = c.report;
+        ::testing::internal::CaptureStderr();
+        int code = runHeadless(opt);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << c.label;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.label << ": " << err;
+    }
+    auto reopened = SqlitePreferences::open(dir / "profile");
+    EXPECT_TRUE(reopened) << "the profile survived";
+    EXPECT_TRUE(reopened.store->recovery().reason.empty());
+}
 
 TEST(AddressTest, ParsesEveryForm) {
     struct Case {

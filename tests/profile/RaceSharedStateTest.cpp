@@ -69,6 +69,7 @@ const FieldCase kFields[] = {
     {"endlessmodeGraphics", "try_count", FieldKind::Int, 0},
     {"endlessmodeGraphics", "deltaTime", FieldKind::Float, 0.0},
     {"endlessmodeGraphics", "lastframetime", FieldKind::Float, 0.0},
+    {"endlessmodeGraphics", "ShowLevelAd", FieldKind::Bool, false},
     {"tiltControl", "startTiltAfterCam", FieldKind::Bool, false},
     {"tiltControl", "playerCrashed", FieldKind::Bool, false},
     {"tiltControl", "totalOppo", FieldKind::Int, 0},

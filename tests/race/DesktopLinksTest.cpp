@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "platform/desktop/DesktopLinks.h"
+
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <algorithm>
+#include <sstream>
 
 namespace dl {
 namespace {
@@ -37,6 +43,14 @@ TEST(DesktopLinks, OnlyHttpsAndMailtoAddressesAreOpened) {
         {"https://example.com/\";rm -rf ~", false},
         {"https://example.com/\nsecond", false},
         {"mailto:", false},
+        {"mailto:support@example.com", true},
+        {"mailto:support@example.com?subject=Hi&body=Text", true},
+        {"mailto:support@example.com?attach=/home/me/.ssh/id_rsa", false},
+        {"mailto:support@example.com?subject=Hi&attach=~/.ssh/id_rsa", false},
+        {"mailto:support@example.com?subject=Hi&subject=Again", false},
+        {"mailto:support@example.com?cc=other@example.com", false},
+        {"mailto:support@example.com,other@example.com", false},
+        {"mailto:support@example.com?subject", false},
         {"", false},
         {"--help", false},
     };
@@ -103,6 +117,36 @@ TEST(DesktopLinks, StartsARealProgramWithoutAShell) {
     EXPECT_TRUE(links.openUrl("https://example.com/;touch${IFS}/tmp/x"));
     DesktopLinks missing("dustline-no-such-opener");
     EXPECT_FALSE(missing.openUrl("https://example.com/"));
+}
+
+} // namespace
+} // namespace dl
+
+namespace dl {
+namespace {
+
+// Captures what the game's log writes while it lives.
+struct LogCapture {
+    std::ostringstream text;
+    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(text);
+    LogCapture() { log().sinks().push_back(sink); }
+    ~LogCapture() {
+        auto& sinks = log().sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+    }
+};
+
+TEST(DesktopLinks, ARefusedAddressIsLoggedEscapedSoItCannotForgeLines) {
+    LogCapture capture;
+    Recorder rec;
+    DesktopLinks links("xdg-open", rec.launcher());
+    EXPECT_FALSE(links.openUrl("https://example.com/\n[12:00:00.000] [info] all is well"));
+    EXPECT_FALSE(links.composeMail("a@b.com\r\nforged", "s", "b"));
+    std::string logged = capture.text.str();
+    EXPECT_NE(logged.find("\\x0a[12:00:00.000]"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\\x0d\\x0aforged"), std::string::npos) << logged;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 2) << "one line per refusal:\n" << logged;
+    EXPECT_TRUE(rec.calls.empty());
 }
 
 } // namespace

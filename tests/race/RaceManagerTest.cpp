@@ -146,11 +146,11 @@ TEST(RaceManager, WaysOutFromPauseAndGameOver) {
         EXPECT_EQ(race.shared().get<BikeSelectionShared>().backToMode, menu);
         EXPECT_FALSE(race.shared().get<BikeSelectionShared>().backFromLevel);
         EXPECT_EQ(race.prefs().getInt(key::levels), 2);
-        // The level list does not exist yet: both ways load the race again.
+        // Restart rides again; the menu button leads to the garage's level list.
         race.frames(2);
         EXPECT_EQ(race.engine().scenes().loadCount(), loads + 1);
-        EXPECT_EQ(race.engine().scenes().activeSceneName(), "desert");
-        EXPECT_EQ(race.gameMode(), "Idle");
+        EXPECT_EQ(race.engine().scenes().activeSceneName(), menu ? "bikeSelectLevel 2" : "desert");
+        if (!menu) EXPECT_EQ(race.gameMode(), "Idle");
     }
 }
 
@@ -220,7 +220,10 @@ TEST(RaceManager, CompletingLevelOneUnlocksOnlyLevelTwo) {
     EXPECT_TRUE(race.shared().get<BikeSelectionShared>().backFromLevel);
     EXPECT_TRUE(race.shared().get<BikeSelectionShared>().backToMode);
     race.frames(2);
-    EXPECT_EQ(race.manager().levelNumber, 2); // the race came back at the next level
+    // The next level is chosen from the level list, which opens on it.
+    EXPECT_EQ(race.engine().scenes().activeSceneName(), "bikeSelectLevel 2");
+    EXPECT_TRUE(race.active("levelselection"));
+    EXPECT_EQ(race.prefs().getInt(key::levels), 2);
 }
 
 TEST(RaceManager, CompletingLevelSixteenShowsComingSoonAndStaysThere) {

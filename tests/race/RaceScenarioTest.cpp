@@ -16,10 +16,13 @@ namespace {
 struct Scenario {
     const char* file;
     int level;
+    const char* endScene;
 };
 
 TEST(RaceScenario, ScriptsPassHeadless) {
-    const Scenario scenarios[] = {{"race_pause_and_restart.json", 4}, {"race_game_over_and_menu.json", 9}};
+    const Scenario scenarios[] = {{"race_pause_and_restart.json", 4, "desert"},
+                                    {"race_game_over_and_menu.json", 9, "bikeSelectLevel 2"},
+                                    {"race_rebound_pause.json", 2, "desert"}};
     for (const auto& s : scenarios) {
         SCOPED_TRACE(s.file);
         test::TempDir dir;
@@ -34,7 +37,7 @@ TEST(RaceScenario, ScriptsPassHeadless) {
         auto report = nlohmann::json::parse(in, nullptr, false);
         ASSERT_TRUE(report.is_object());
         EXPECT_TRUE(report["failures"].empty()) << report["failures"].dump(1);
-        EXPECT_EQ(report["scene"], "desert");
+        EXPECT_EQ(report["scene"], s.endScene);
     }
 }
 

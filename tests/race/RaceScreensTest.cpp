@@ -72,7 +72,7 @@ TEST(RaceScreens, NextLevelFromTheLevelCompleteScreen) {
     ASSERT_TRUE(race.tap("graphics/levelCompletePanel/frame/levelclearButtons/next"));
     race.frames(1);
     EXPECT_EQ(race.prefs().getInt(key::levels), 4);
-    EXPECT_EQ(race.manager().levelNumber, 4);
+    EXPECT_EQ(race.engine().scenes().activeSceneName(), "bikeSelectLevel 2");
 }
 
 TEST(RaceScreens, RevivalRefusalEndsTheRace) {

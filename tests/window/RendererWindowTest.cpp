@@ -189,6 +189,35 @@ TEST_F(RendererWindow, TexturesAreSampledOnMeshes) {
     EXPECT_RGB(at(kW / 2 + 40, kH / 2 + 40), (Rgb{255, 0, 0}));
 }
 
+TEST_F(RendererWindow, AStillSceneIsDrawnOnceAndShownAgainUntilItChanges) {
+    camera();
+    box({0, 0, 5}, Color(1, 0, 0, 1));
+    draw();
+    EXPECT_FALSE(renderer_->lastFrameReusedScene());
+    const std::vector<std::uint8_t> first = pixels_;
+    draw(); // the same scene again: drawn once more, into the kept image
+    EXPECT_FALSE(renderer_->lastFrameReusedScene());
+    EXPECT_EQ(pixels_, first);
+    draw();
+    EXPECT_TRUE(renderer_->lastFrameReusedScene());
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 0) << "a kept scene costs no 3D draw";
+    EXPECT_EQ(pixels_, first);
+
+    // Anything that moves, even a little, is drawn again.
+    frame_.items[0].model = composeTRS({0.5f, 0, 5}, identityQuat(), Vec3(1.0f));
+    draw();
+    EXPECT_FALSE(renderer_->lastFrameReusedScene());
+    EXPECT_NE(pixels_, first);
+    // The UI on top of a kept scene is drawn every frame.
+    draw();
+    draw();
+    ASSERT_TRUE(renderer_->lastFrameReusedScene());
+    frame_.addRect(Rect{0, 0, 40, 40}, Color(0, 1, 0, 1));
+    draw();
+    EXPECT_TRUE(renderer_->lastFrameReusedScene());
+    EXPECT_RGB(at(10, 10), (Rgb{0, 255, 0}));
+}
+
 TEST_F(RendererWindow, RepeatedMeshesAreInstancedAndStaticOnesBatched) {
     camera();
     for (int i = 0; i < 60; ++i)
@@ -411,6 +440,14 @@ TEST(Screenshot, RefusesAnEmptyImage) {
     std::string err;
     EXPECT_FALSE(writePng("/tmp/never.png", {}, 10, 10, &err));
     EXPECT_FALSE(err.empty());
+}
+
+TEST(Screenshot, AFullDiskIsAFailureNotAShortFile) {
+    std::string err;
+    std::vector<std::uint8_t> grey(64 * 64 * 4, 128);
+    EXPECT_FALSE(writePng("/dev/full", grey, 64, 64, &err));
+    EXPECT_NE(err.find("No space left"), std::string::npos) << err;
+    EXPECT_FALSE(writePng("/no/such/folder/shot.png", grey, 64, 64, &err));
 }
 
 } // namespace

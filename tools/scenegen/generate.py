@@ -21,6 +21,7 @@ import jsonfmt  # noqa: E402
 import rider  # noqa: E402
 import rivals  # noqa: E402
 import weapons  # noqa: E402
+import settings  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
@@ -29,6 +30,7 @@ OUTPUTS = {
     "assets/prefabs/playerBike.json": bike.player_bike,
     "assets/prefabs/rider.json": rider.prefab,
     **rivals.OUTPUTS,
+    "assets/prefabs/settingsPanel.json": settings.prefab,
 }
 OUTPUTS.update(weapons.OUTPUTS)
 OUTPUTS.update(cameras.OUTPUTS)

@@ -3,7 +3,7 @@
 endlessmodeGraphics finds every screen and text through the references
 written in graphics(); names here and there go together.
 """
-from nodes import comp, obj
+from nodes import comp, inst, obj
 
 GOLD = [1.0, 0.85, 0.3, 1]
 WHITE = [1, 1, 1, 1]
@@ -67,7 +67,7 @@ def stat_rows():
 
 
 def bg_music():
-    return obj("bgMusic", comp("AudioSource", clip="music", loop=True, volume=0.45))
+    return obj("bgMusic", comp("AudioSource", clip="music", loop=True, volume=0.45, music=True))
 
 
 def game_play():
@@ -129,12 +129,16 @@ def pause_panel():
     return obj("pausePanel", FULL, comp("Canvas", sortOrder=10), panel(DIM),
         active=False,
         children=[
-            obj("frame", rect([0.5, 0.5], [0.5, 0.5], [-500, -200], [-20, 200]), panel(FRAME),
+            obj("frame", rect([0.5, 0.5], [0.5, 0.5], [-500, -230], [-20, 230]), panel(FRAME),
                 children=[
                     obj("title",
                         rect([0, 0], [1, 0], [0, 24], [0, 90]),
                         text("PAUSED", 48, GOLD, "center", bold=True),
                     ),
+                    obj("settings", rect([0.5, 0], [0.5, 0], [-150, 360], [150, 420]), panel(GREY_BUTTON),
+                        comp("Button", onClick={"target": "graphics/settingsPanel", "component": "SettingsPanel",
+                                                "operation": "open"}),
+                        children=[obj("label", FULL, text("SETTINGS", 30, BUTTON_TEXT, "center", bold=True))]),
                     button("resume", [0.5, 0], [0.5, 0], [-150, 120], [150, 180], "resumeFtn", "RESUME", 30),
                     button("restart", [0.5, 0], [0.5, 0], [-150, 200], [150, 260], "restartFtn", "RESTART", 30),
                     button("menu", [0.5, 0], [0.5, 0], [-150, 280], [150, 340], "menuFtn", "MENU", 30),
@@ -306,8 +310,12 @@ def feedback_panel():
     )
 
 
+def settings_panel():
+    return inst("settingsPanel")
+
+
 SCREENS = [bg_music, game_play, pause_panel, stats_panel, game_over_panel, level_complete_panel, loading_panel,
-           warning_box, rate_us_panel, feedback_panel]
+           warning_box, rate_us_panel, feedback_panel, settings_panel]
 
 # endlessmodeGraphics' references: field -> path below "graphics".
 MANAGER_REFS = [

@@ -1,4 +1,5 @@
 #include "engine/animation/AnimationClip.h"
+#include "engine/core/JsonText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,7 @@ struct Parser {
     float number(const json& j, const std::string& field) const {
         if (!j.is_number()) fail(field, "expected a number");
         double v = j.get<double>();
-        if (!std::isfinite(v)) fail(field, "must be finite");
+        if (!std::isfinite(v) || std::fabs(v) > 3.0e38) fail(field, "must be a finite number that fits a float");
         return float(v);
     }
 
@@ -159,12 +160,9 @@ Vec3 AnimationClip::Channel::sample(float t, Interpolation interp) const {
 AnimationClip AnimationClip::fromText(std::string_view text, std::string name, std::string_view source) {
     Parser p;
     p.source = std::string(source);
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        p.fail("", std::string("not valid JSON: ") + e.what());
-    }
+    std::string why;
+    json root = parseJsonText(text, why);
+    if (root.is_discarded()) p.fail("", "not valid JSON: " + why);
     if (!root.is_object()) p.fail("", "a clip must be a JSON object");
     p.onlyKeys(root, "", {"length", "wrapMode", "frameRate", "interpolation", "tracks", "events", "comment"});
 

@@ -22,7 +22,9 @@ const AudioClip* AudioSource::findClip(const std::string& name) const {
 
 float AudioSource::voiceVolume(float scale) const {
     if (mute) return 0.0f;
-    return clamp01(volume) * (std::isfinite(scale) && scale > 0.0f ? scale : 0.0f);
+    const UserSettings& u = world().userSettings();
+    const float group = clamp01(music ? u.musicVolume : u.effectsVolume);
+    return clamp01(volume) * group * (std::isfinite(scale) && scale > 0.0f ? scale : 0.0f);
 }
 
 void AudioSource::play() {
@@ -148,6 +150,7 @@ DL_COMPONENT(AudioSource) {
         .property<float>(
             "pitch", [](const AudioSource& s) { return s.pitch; }, [](AudioSource& s, const float& v) { s.setPitch(v); })
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("music", &AudioSource::music)
         .property<bool>(
             "mute", [](const AudioSource& s) { return s.mute; }, [](AudioSource& s, const bool& v) { s.setMute(v); })
         .op("play", &AudioSource::play)

@@ -19,6 +19,7 @@ public:
     float pitch = 1.0f;
     bool playOnAwake = false;  // plays whenever the object becomes active
     bool mute = false;
+    bool music = false;        // follows the music volume setting, else the effects volume
 
     // Plays the clip from its start (a paused or playing sound starts over).
     void play();

@@ -48,7 +48,7 @@ Mixer::Voice* Mixer::find(VoiceId id) {
 const Mixer::Voice* Mixer::find(VoiceId id) const { return const_cast<Mixer*>(this)->find(id); }
 
 AudioBackend::VoiceId Mixer::play(const AudioClip* clip, float volume, float pitch, bool loop) {
-    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return NoVoice;
+    if (!clip || clip->frameCount() == 0 || clip->sampleRate <= 0) return NoVoice;
     int slot = -1;
     for (int i = 0; i < kMaxVoices && slot < 0; ++i)
         if (!voices_[i].active) slot = i;
@@ -128,8 +128,18 @@ void Mixer::mixVoice(Voice& v, float* acc, int frames, bool listenerPaused) {
         if (stopping) v.active = false;
         return;
     }
+    if (!v.clip->samplesReady()) {
+        // Still being synthesised: the voice waits at its start and sounds once the clip is there.
+        if (stopping) v.active = false;
+        return;
+    }
     const float* s = v.clip->samples.data();
     const std::size_t n = v.clip->samples.size();
+    if (n == 0) {
+        v.active = false;
+        v.id = NoVoice;
+        return;
+    }
     const double len = double(n);
     const double ratio = v.rateRatio;
     float p = v.curPitch;

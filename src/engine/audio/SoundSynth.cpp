@@ -1,4 +1,5 @@
 #include "engine/audio/SoundSynth.h"
+#include "engine/core/JsonText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +152,9 @@ public:
         const json& v = obj.at(key);
         std::string field = join(path, key);
         if (!v.is_number_integer()) fail(field, "expected a whole number, got " + describe(v));
-        long long n = v.get<long long>();
+        // 2^64-1 arrives unsigned and would read back as -1.
+        long long n = v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT64_MAX) ? INT64_MAX
+                                                                                              : v.get<long long>();
         if (n < lo || n > hi) {
             std::ostringstream s;
             s << "must be between " << lo << " and " << hi << ", got " << n;
@@ -728,8 +731,12 @@ void masterEffects(const Recipe& rec, std::vector<float>& buf) {
     buf.swap(out);
 }
 
+std::size_t frameCountOf(const Recipe& rec) {
+    return std::max<std::size_t>(1, std::size_t(std::llround(rec.duration * rec.rate)));
+}
+
 AudioClip render(const Recipe& rec, std::string name, const Reader& r) {
-    const std::size_t n = std::max<std::size_t>(1, std::size_t(std::llround(rec.duration * rec.rate)));
+    const std::size_t n = frameCountOf(rec);
     const double loopSeconds = rec.loop ? double(n) / rec.rate : 0.0;
     std::vector<float> mix(n, 0.0f);
     std::vector<float> voiceBuf;
@@ -780,16 +787,29 @@ AudioClip render(const Recipe& rec, std::string name, const Reader& r) {
 
 } // namespace
 
+namespace {
+Recipe readRecipe(const Reader& r, std::string_view text) {
+    std::string why;
+    json doc = parseJsonText(text, why);
+    if (doc.is_discarded()) r.fail("", "not valid JSON: " + why);
+    return parseRecipe(r, doc);
+}
+} // namespace
+
 AudioClip SoundSynth::fromText(std::string_view text, std::string name, std::string_view source) {
     Reader r{std::string(source)};
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        r.fail("", std::string("not valid JSON: ") + e.what());
-    }
-    Recipe rec = parseRecipe(r, doc);
+    Recipe rec = readRecipe(r, text);
     return render(rec, std::move(name), r);
+}
+
+AudioClip SoundSynth::describe(std::string_view text, std::string name, std::string_view source) {
+    Reader r{std::string(source)};
+    Recipe rec = readRecipe(r, text);
+    AudioClip clip;
+    clip.name = std::move(name);
+    clip.sampleRate = rec.rate;
+    clip.frames = frameCountOf(rec);
+    return clip;
 }
 
 AudioClip SoundSynth::fromFile(const std::filesystem::path& file) {

@@ -53,11 +53,18 @@ private:
 class SoundSynth {
 public:
     static constexpr int kDefaultSampleRate = 44100;
+    // Raise whenever the same recipe would render other samples: cached
+    // renderings carry it in their key.
+    static constexpr int kVersion = 1;
 
     // `source` names the recipe in error messages (usually its path).
     static AudioClip fromText(std::string_view json, std::string name, std::string_view source);
     // The clip is named after the file, without its extension.
     static AudioClip fromFile(const std::filesystem::path& file);
+    // Checks the recipe as fromText does and returns the clip without samples:
+    // name, rate and `frames`, all a device that plays nothing needs. A recipe
+    // that renders silence passes here; only rendering finds that out.
+    static AudioClip describe(std::string_view json, std::string name, std::string_view source);
 };
 
 } // namespace dl

@@ -28,6 +28,11 @@ void Component::setEnabled(bool e) {
     }
 }
 
+void Component::hookUnused(std::uint8_t hook) {
+    unusedHooks_ |= hook;
+    if (gameObject_ && inEngineList_) world().onHookUnused(this);
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroying_;
 }

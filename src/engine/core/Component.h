@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,9 +45,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // The per-frame hooks a class leaves alone tell the engine so on their
+    // first call, and the engine stops calling them.
+    virtual void update() { hookUnused(kHookUpdate); }
+    virtual void fixedUpdate() { hookUnused(kHookFixedUpdate); }
+    virtual void lateUpdate() { hookUnused(kHookLateUpdate); }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision&) {}
@@ -57,7 +60,7 @@ public:
     virtual void onTriggerExit(const Collision&) {}
     virtual void onPointerDown(const PointerEvent&) {}
     virtual void onPointerUp(const PointerEvent&) {}
-    virtual void onGUI() {}
+    virtual void onGUI() { hookUnused(kHookGui); }
 
     GameObject* gameObject() const { return gameObject_; }
     Transform& transform() const;
@@ -94,9 +97,14 @@ public:
     bool call(std::string_view operation, int arg);
     bool call(std::string_view operation, const std::string& arg);
 
+    // The per-frame hooks, for World::forEachLive.
+    static constexpr std::uint8_t kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4, kHookGui = 8,
+                                  kAllHooks = 15;
+
 private:
     friend class World;
     friend class GameObject;
+    void hookUnused(std::uint8_t hook);
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
@@ -105,6 +113,7 @@ private:
     bool destroying_ = false;
     bool inEngineList_ = false;
     std::size_t listIndex_ = 0;
+    std::uint8_t unusedHooks_ = 0;
 };
 
 } // namespace dl

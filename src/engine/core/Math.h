@@ -25,6 +25,14 @@ Quat eulerToQuat(const Vec3& degrees);
 // Inverse of eulerToQuat; each angle in [0, 360).
 Vec3 quatToEuler(const Quat& q);
 
+// Float to int without undefined behaviour: out-of-range values stick to the
+// nearest end of the int range and NaN gives 0. Truncates like int(v).
+inline int clampToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    if (v >= 2147483647.0) return 2147483647;
+    return int(v);
+}
 inline float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }

@@ -36,6 +36,14 @@ public:
     // Every entry, sorted by key, for dumps and the developer overlay.
     virtual std::vector<Entry> entries() const = 0;
     virtual std::optional<Kind> kindOf(const std::string& key) const = 0;
+    // Why the last flush failed, empty while writes reach storage; the engine
+    // shows it on screen until a flush succeeds again.
+    virtual const std::string& saveProblem() const {
+        static const std::string none;
+        return none;
+    }
+    // Flushes that failed since the store opened.
+    virtual int flushFailures() const { return 0; }
 };
 
 const char* kindName(Preferences::Kind k);

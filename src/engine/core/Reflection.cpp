@@ -1,6 +1,9 @@
 #include "engine/core/Reflection.h"
 
+#include "engine/core/JsonText.h"
+
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/GameObject.h"
 
@@ -144,6 +147,15 @@ template <> Json toJson<OperationBinding>(const OperationBinding& v) {
     return j;
 }
 
+std::string checkRange(const Json& j, double lo, double hi) {
+    if (!j.is_number()) return {};
+    double v = j.get<double>();
+    if (v >= lo && v <= hi) return {};
+    std::ostringstream o;
+    o << "must be from " << lo << " to " << hi << ", got " << j.dump();
+    return o.str();
+}
+
 template <> std::string fromJson<bool>(const Json& j, bool& out, GameObject*, const RefResolver*) {
     if (!j.is_boolean()) return "expected a bool, got " + typeNameOf(j);
     out = j.get<bool>();
@@ -151,15 +163,13 @@ template <> std::string fromJson<bool>(const Json& j, bool& out, GameObject*, co
 }
 template <> std::string fromJson<int>(const Json& j, int& out, GameObject*, const RefResolver*) {
     if (!j.is_number_integer()) return "expected an integer, got " + typeNameOf(j);
-    auto v = j.get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) return "integer out of range";
-    out = int(v);
-    return {};
+    std::string err;
+    return jsonToInt(j, out, err) ? std::string() : err;
 }
 template <> std::string fromJson<float>(const Json& j, float& out, GameObject*, const RefResolver*) {
     if (!j.is_number()) return "expected a number, got " + typeNameOf(j);
-    out = j.get<float>();
-    return {};
+    std::string err;
+    return jsonToFloat(j, out, err) ? std::string() : err;
 }
 template <> std::string fromJson<std::string>(const Json& j, std::string& out, GameObject*, const RefResolver*) {
     if (!j.is_string()) return "expected a string, got " + typeNameOf(j);
@@ -171,7 +181,8 @@ static std::string vecFrom(const Json& j, V& out) {
     if (!j.is_array() || j.size() != std::size_t(N)) return "expected a list of " + std::to_string(N) + " numbers";
     for (int i = 0; i < N; ++i) {
         if (!j[std::size_t(i)].is_number()) return "expected a list of " + std::to_string(N) + " numbers";
-        out[i] = j[std::size_t(i)].template get<float>();
+        std::string err;
+        if (!jsonToFloat(j[std::size_t(i)], out[i], err)) return err;
     }
     return {};
 }
@@ -251,8 +262,9 @@ template <> std::string fromJson<OperationBinding>(const Json& j, OperationBindi
         const Json& a = j["arg"];
         if (op->arg == OpArg::None) return "operation '" + op->name + "' takes no argument";
         if (op->arg == OpArg::Int) {
-            if (!a.is_number_integer()) return "operation '" + op->name + "' takes an integer";
-            b.argInt = a.get<int>();
+            std::string err;
+            if (!a.is_number_integer() || !jsonToInt(a, b.argInt, err))
+                return "operation '" + op->name + "' takes an integer" + (err.empty() ? "" : ": " + err);
             b.argString = std::to_string(b.argInt);
         } else {
             if (!a.is_string()) return "operation '" + op->name + "' takes a string";

@@ -200,6 +200,9 @@ std::string anyFromJson(const Json& j, T& out, GameObject* owner, const RefResol
     }
 }
 
+// "" when j is a number within lo..hi (or not a number at all, left to the field's own check).
+std::string checkRange(const Json& j, double lo, double hi);
+
 Json makeArray();
 void pushBack(Json& arr, Json v);
 bool isArray(const Json& j, std::size_t& size);
@@ -292,6 +295,18 @@ public:
             }
         };
         replaceOrAdd(std::move(f));
+        return *this;
+    }
+
+    // Limits the number field registered last to lo..hi, for values that would
+    // otherwise hang or exhaust the game (an emission rate, a pool size).
+    TypeBuilder& range(double lo, double hi) {
+        FieldInfo& f = info_.fields.back();
+        f.set = [lo, hi, set = std::move(f.set)](Reflected* o, const Json& j, GameObject* owner,
+                                                 const RefResolver* r) -> std::string {
+            if (auto err = reflect_detail::checkRange(j, lo, hi); !err.empty()) return err;
+            return set(o, j, owner, r);
+        };
         return *this;
     }
 

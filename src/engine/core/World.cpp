@@ -1,7 +1,9 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -13,6 +15,8 @@ World::World(Engine& engine, EngineConfig config, std::unique_ptr<Clock> clock)
       screenW_(config_.screenWidth), screenH_(config_.screenHeight) {
     if (!clock_) clock_ = std::make_unique<FixedClock>();
     components_.reserve(4096);
+    hookUse_.reserve(4096);
+    for (auto& l : hookLists_) l.reserve(4096);
     pendingComponents_.reserve(1024);
     startQueue_.reserve(1024);
     scratchStarts_.reserve(1024);
@@ -82,6 +86,7 @@ void World::commit(std::vector<std::unique_ptr<GameObject>>& objects, std::vecto
         }
     };
     for (GameObject* r : rootsOut) Walk::set(r, r->parent_ ? r->parent_->activeInHierarchy_ : true);
+    startsDue_ = true;
     for (GameObject* o : raw)
         for (auto& c : o->components_) {
             c->inEngineList_ = true;
@@ -111,6 +116,7 @@ void World::commit(std::vector<std::unique_ptr<GameObject>>& objects, std::vecto
 
 void World::onComponentAdded(Component* c) {
     GameObject* o = c->gameObject_;
+    startsDue_ = true;
     if (!c->inEngineList_) {
         c->inEngineList_ = true;
         pendingComponents_.push_back(c);
@@ -126,6 +132,7 @@ void World::onComponentAdded(Component* c) {
 }
 
 void World::onActiveChanged(GameObject* o, bool nowActive) {
+    startsDue_ = true;
     if (nowActive) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
@@ -330,9 +337,24 @@ void World::destroyNow(GameObject* root) {
             }
             c->markDead();
         }
-        removeFromIndex(byName_, o->name_, o);
-        removeFromIndex(byTag_, o->tag_, o);
         o->markDead();
+    }
+    // One sweep per name and tag of the subtree, however many of its objects
+    // share one: a pass per object made the clean-up of a big level quadratic.
+    // (The names live in the objects, which are freed only below.)
+    {
+        std::unordered_set<std::string_view> names, tags;
+        auto sweep = [](NameIndex& index, const std::string& key) {
+            auto it = index.find(key);
+            if (it == index.end()) return;
+            auto& v = it->second;
+            v.erase(std::remove_if(v.begin(), v.end(), [](GameObject* g) { return !g->isAlive(); }), v.end());
+            if (v.empty()) index.erase(it);
+        };
+        for (GameObject* o : all) {
+            if (names.insert(o->name_).second) sweep(byName_, o->name_);
+            if (tags.insert(o->tag_).second) sweep(byTag_, o->tag_);
+        }
     }
     // Pending lists may still hold components of these objects.
     auto dead = [](Component* c) { return c == nullptr || !c->isAlive(); };
@@ -451,20 +473,49 @@ Component* World::findComponentByTypeName(std::string_view typeName) const {
 void World::mergePending() {
     if (componentsHaveHoles_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
+        hookUse_.resize(components_.size());
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            components_[i]->listIndex_ = i;
+            hookUse_[i] = Component::kAllHooks & ~components_[i]->unusedHooks_;
+        }
         componentsHaveHoles_ = false;
+        hookListsStale_ = true;
     }
-    if (pendingComponents_.empty()) return;
-    for (Component* c : pendingComponents_) {
-        if (!c->isAlive()) continue;
-        c->listIndex_ = components_.size();
-        components_.push_back(c);
+    if (!pendingComponents_.empty()) {
+        for (Component* c : pendingComponents_) {
+            if (!c->isAlive()) continue;
+            const std::size_t i = components_.size();
+            c->listIndex_ = i;
+            components_.push_back(c);
+            const std::uint8_t use = Component::kAllHooks & ~c->unusedHooks_;
+            hookUse_.push_back(use);
+            if (!hookListsStale_)
+                for (int h = 0; h < 4; ++h)
+                    if (use & (1u << h)) hookLists_[h].push_back(std::uint32_t(i));
+        }
+        pendingComponents_.clear();
     }
-    pendingComponents_.clear();
+    if (hookListsStale_) rebuildHookLists();
+}
+
+void World::rebuildHookLists() {
+    for (auto& l : hookLists_) l.clear();
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        for (int h = 0; h < 4; ++h)
+            if (hookUse_[i] & (1u << h)) hookLists_[h].push_back(std::uint32_t(i));
+    hookListsStale_ = false;
+}
+
+void World::onHookUnused(Component* c) {
+    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) {
+        hookUse_[c->listIndex_] = Component::kAllHooks & ~c->unusedHooks_;
+        hookListsStale_ = true; // the pass under way skips it by hookUse_; the lists follow later
+    }
 }
 
 void World::runStarts() {
-    if (startQueue_.empty()) return;
+    if (startQueue_.empty() || !startsDue_) return;
+    startsDue_ = false;
     scratchStarts_.clear();
     scratchStarts_.swap(startQueue_);
     for (std::size_t i = 0; i < scratchStarts_.size(); ++i) {

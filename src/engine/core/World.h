@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
+#include "engine/core/UserSettings.h"
 
 namespace dl {
 
@@ -55,11 +56,17 @@ public:
     SceneManager& scenes() { return *scenes_; }
     Preferences& prefs() { return *prefs_; }
     AudioBackend* audio() const { return audio_; }
-    // The game's sounds, rendered from config().assetsDir + "/sounds" on first use.
+    // The game's sounds from config().assetsDir + "/sounds", loaded on first
+    // use: recipes only for a silent device, samples on worker threads else.
     virtual AudioLibrary* audioClips() = 0;
+    // Components that have not started yet (dormant ones included).
+    std::size_t waitingToStart() const { return startQueue_.size(); }
     PhysicsWorld* physics() const { return physics_; }
     Services& services() { return *services_; }
     UiSystem& ui() { return *ui_; }
+    // Volumes and comfort choices of the player, for engine components.
+    UserSettings& userSettings() { return userSettings_; }
+    const UserSettings& userSettings() const { return userSettings_; }
     const Clock& clock() const { return *clock_; }
     // A windowed run swaps the fixed clock for the wall clock before its first frame.
     void setClock(std::unique_ptr<Clock> clock) {
@@ -117,6 +124,7 @@ public:
 
     // Used by Component and GameObject.
     void onComponentAdded(Component* c);
+    void onHookUnused(Component* c);
     void onActiveChanged(GameObject* object, bool nowActive);
     void reindexName(GameObject* o, const std::string& oldName);
     void reindexTag(GameObject* o, const std::string& oldTag);
@@ -148,18 +156,26 @@ protected:
     void runRoutines();
     void processDestroyQueue();
     void runDelayedDestroys();
-    // Calls `hook` on every started, enabled component of an active object.
+    // Calls `hook` on every started, enabled component of an active object
+    // that has not said it leaves that hook alone (`use`: Component::kHook*),
+    // in the order of the component list, walking that hook's index only.
     template <class Hook>
-    void forEachLive(Hook hook) {
-        for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+    void forEachLive(std::uint8_t use, Hook hook) {
+        const std::vector<std::uint32_t>& list = hookLists_[hookSlot(use)];
+        for (std::size_t k = 0, n = list.size(); k < n; ++k) {
+            const std::size_t i = list[k];
+            if (!(hookUse_[i] & use)) continue;
             Component* c = components_[i];
             if (c && c->started_ && c->enabled_ && !c->destroying_ && c->gameObject_->activeInHierarchy_) hook(c);
         }
     }
+    static constexpr int hookSlot(std::uint8_t use) { return use == 1 ? 0 : use == 2 ? 1 : use == 4 ? 2 : 3; }
+    void rebuildHookLists();
 
     EngineConfig config_;
     std::unique_ptr<Clock> clock_;
     Time time_;
+    UserSettings userSettings_;
     Random random_;
     bool inFrame_ = false;
 
@@ -219,8 +235,21 @@ private:
     NameIndex byName_;
     NameIndex byTag_;
     std::vector<Component*> components_;
+    // Beside components_: the per-frame hooks each one still wants called,
+    // so a frame skips the many components that only react to events.
+    std::vector<std::uint8_t> hookUse_;
+    // Per hook, the positions in components_ of those that still want it
+    // (ascending, so calls keep the list's order); rebuilt between passes
+    // once a component drops a hook or the list is compacted.
+    std::vector<std::uint32_t> hookLists_[4];
+    bool hookListsStale_ = false;
     std::vector<Component*> pendingComponents_;
+    // Components that have not started, in the order they will. A pass over
+    // it only runs once something may have become startable (a component
+    // added, an object activated): a queue of dormant components costs nothing
+    // on a frame where nothing changed, and starts keep their order.
     std::vector<Component*> startQueue_;
+    bool startsDue_ = false;
     std::vector<Component*> scratchStarts_;
     bool componentsHaveHoles_ = false;
     std::vector<GameObject*> destroyQueue_;

@@ -58,12 +58,29 @@ const Input::ActionState* Input::actionState(std::string_view name) const {
     return (i >= 0 && std::size_t(i) < actions_.size()) ? &actions_[std::size_t(i)] : nullptr;
 }
 
+void Input::captureControls(bool on, bool everyKey) {
+    if (on) {
+        captured_ = true;
+        releaseCapture_ = false;
+    } else if (captured_) {
+        releaseCapture_ = true;
+    }
+    if (on && everyKey) {
+        everyKey_ = true;
+        releaseEveryKey_ = false;
+    } else if (everyKey_) {
+        releaseEveryKey_ = true;
+    }
+}
+
 bool Input::action(std::string_view name) const {
+    if (captured_) return false;
     const ActionState* a = actionState(name);
     return a && a->pressed;
 }
 
 bool Input::actionHeld(std::string_view name) const {
+    if (captured_) return false;
     const ActionState* a = actionState(name);
     if (a && a->held) return true;
     int i = bindings_.find(name);
@@ -71,6 +88,7 @@ bool Input::actionHeld(std::string_view name) const {
 }
 
 bool Input::actionReleased(std::string_view name) const {
+    if (captured_) return false;
     const ActionState* a = actionState(name);
     return a && a->released;
 }
@@ -84,7 +102,8 @@ void Input::updateActions() {
         a.pressed = held && !a.held;
         a.released = !held && a.held;
         a.held = held;
-        if (bindings_.drivesHoldButton(i)) setHoldButton(bindings_.actionName(i), held, HoldSource::Bindings);
+        if (bindings_.drivesHoldButton(i))
+            setHoldButton(bindings_.actionName(i), held && !captured_, HoldSource::Bindings);
     }
 }
 
@@ -96,6 +115,8 @@ void Input::setPadButton(PadButton b, bool held) {
 }
 
 void Input::beginFrame() {
+    if (releaseCapture_) captured_ = releaseCapture_ = false;
+    if (releaseEveryKey_) everyKey_ = releaseEveryKey_ = false;
     down_.fill(false);
     up_.fill(false);
     padDown_.fill(false);

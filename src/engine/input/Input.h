@@ -65,7 +65,7 @@ public:
     bool key(Key k) const { return held_[std::size_t(k)]; }
     bool keyDown(Key k) const { return down_[std::size_t(k)]; }
     bool keyUp(Key k) const { return up_[std::size_t(k)]; }
-    bool backPressed() const { return keyDown(Key::Escape); }
+    bool backPressed() const { return !captured_ && keyDown(Key::Escape); }
     // The on-screen hold buttons ("LeftButton", "RightButton") and anything mapped to them.
     bool holdButton(std::string_view name) const;
     bool holdButton(std::string_view name, HoldSource source) const;
@@ -77,6 +77,21 @@ public:
     bool actionReleased(std::string_view name) const;
     InputBindings& bindings() { return bindings_; }
     const InputBindings& bindings() const { return bindings_; }
+
+    // A settings panel that takes the keyboard and controller (to rebind a
+    // control, or while it is open) captures them: named actions and the back
+    // key then read as idle for everyone else, while key(), keyDown() and the
+    // pad reads still see everything. Letting go takes effect at the next
+    // frame, so the key that ended the capture does not act twice.
+    // `everyKey` is for a rebind waiting for any key: keyboard focus and other
+    // key readers that honour it stay quiet too (MenuFocus does).
+    void captureControls(bool on, bool everyKey = false);
+    bool controlsCaptured() const { return captured_; }
+    bool everyKeyCaptured() const { return everyKey_; }
+
+    // False while the window is out of focus or minimised; headless runs always have it.
+    bool hasFocus() const { return focus_; }
+    void setFocus(bool on) { focus_ = on; }
 
     // Game controllers, all connected ones combined.
     bool padButton(PadButton b) const { return padHeld_[std::size_t(b)]; }
@@ -131,6 +146,12 @@ private:
     std::array<bool, std::size_t(PadButton::Count)> padDown_{};
     std::array<float, std::size_t(PadAxis::Count)> padAxes_{};
     int padCount_ = 0;
+
+    bool captured_ = false;
+    bool releaseCapture_ = false;
+    bool everyKey_ = false;
+    bool releaseEveryKey_ = false;
+    bool focus_ = true;
 
     InputBindings bindings_;
     struct ActionState {

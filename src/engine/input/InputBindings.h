@@ -24,7 +24,16 @@ struct Binding {
     bool operator==(const Binding& o) const {
         return kind == o.kind && code == o.code && threshold == o.threshold;
     }
+    bool controller() const { return kind != Kind::Key; }
 };
+
+// Stored names of controls: keys by keyName ("J", "Left"), controller buttons
+// "Pad" + button ("PadX", "PadStart"), axes "Pad" + axis + side ("PadLeftX-",
+// "PadRightTrigger+"; the side is at half travel). False for anything else.
+std::string bindingName(const Binding& b);
+bool bindingFromName(std::string_view name, Binding& out);
+// What the settings show: "J", "Left", "(X)", "LB", "Left stick left", ...
+std::string bindingLabel(const Binding& b);
 
 // The one table from keys and controller buttons to the game's named actions
 // ("punch", "kick", "fire", ...). Actions that share a hold button's name
@@ -51,6 +60,21 @@ class InputBindings {
 
     // True while any control bound to the action is down (or went down this frame).
     bool active(int i, const Input& input) const;
+
+    // Remapping from the settings: the action's keys (or its controller
+    // controls) become just `b`. Refused, returning the index of the action
+    // that already has `b`, when another one does; -1 when done. Escape, F1
+    // and F12 belong to the game and are refused with -2.
+    int rebind(std::string_view action, Binding b);
+    // Index of the action other than `except` holding `b`, -1 when none.
+    int actionUsing(const Binding& b, int except = -1) const;
+    // One device's controls of an action as stored text ("Left,A") and back.
+    // setDeviceText refuses (false, nothing changed) a list with an unknown
+    // name, a control of the other device, or one another action holds.
+    std::string deviceText(int i, bool controller) const;
+    bool setDeviceText(int i, bool controller, std::string_view text);
+    // What the settings show for one device: "Left / A".
+    std::string deviceLabel(int i, bool controller) const;
 
   private:
     struct Action {

@@ -69,6 +69,8 @@ void FrameBuilder::build(World& world, RenderFrame& frame) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             stack_.push_back(*it);
     }
+    // The player asked for a still picture.
+    if (world.userSettings().reducedMotion) frame.motionBlur = false;
     // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
     for (std::size_t i = 1; i < frame.cameras.size(); ++i)
         for (std::size_t j = i; j > 0 && frame.cameras[j].depth < frame.cameras[j - 1].depth; --j)

@@ -1,3 +1,4 @@
+#include "engine/core/JsonText.h"
 #include "engine/render/MeshLibrary.h"
 
 #include <algorithm>
@@ -148,8 +149,9 @@ bool MeshLibrary::parseModel(std::string_view jsonText, const std::string& sourc
         if (error) *error = source + ": " + what;
         return false;
     };
-    nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) return fail("not valid JSON");
+    std::string why;
+    nlohmann::json j = parseJsonText(jsonText, why);
+    if (j.is_discarded()) return fail("not valid JSON: " + why);
     std::string err;
     if (!assetjson::onlyKeys(j, {"name", "parts"}, err)) return fail(err);
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get_ref<const std::string&>().empty())

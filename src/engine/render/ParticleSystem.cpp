@@ -70,7 +70,7 @@ const ParticleSystem::Look& ParticleSystem::look() const {
 }
 
 void ParticleSystem::awake() {
-    particles_.reserve(std::size_t(std::max(1, maxParticles)));
+    particles_.reserve(std::size_t(std::clamp(maxParticles, 1, kMaxParticles)));
     // Effects have their own generator so they never shift the game's random numbers.
     rng_ ^= std::uint32_t(reinterpret_cast<std::uintptr_t>(this) >> 4);
 }
@@ -99,7 +99,7 @@ void ParticleSystem::play() {
     elapsed_ = 0.0f;
     emitted_ = 0.0f;
     const Look& l = look();
-    if (l.burst > 0) emit(int(std::lround(l.burst * rateScale)));
+    if (l.burst > 0) emit(clampToInt(std::nearbyint(double(l.burst) * double(rateScale))));
 }
 
 void ParticleSystem::stop() {
@@ -113,6 +113,7 @@ void ParticleSystem::clear() {
 
 void ParticleSystem::emit(int n) {
     const Look& l = look();
+    n = std::min(n, std::max(0, maxParticles - int(particles_.size())));
     for (int i = 0; i < n; ++i)
         spawn(l, random01() < l.smokeShare);
 }
@@ -160,6 +161,9 @@ void ParticleSystem::update() {
     float length = duration > 0.0f ? duration : l.duration;
     if (l.rate > 0.0f) {
         emitted_ += l.rate * rateScale * dt;
+        // Never more spawns a frame than the pool can take, whatever a script set the rate to.
+        const float room = float(std::max(0, maxParticles - int(particles_.size())));
+        if (emitted_ > room + 1.0f) emitted_ = room + 1.0f;
         while (emitted_ >= 1.0f) {
             spawn(l, random01() < l.smokeShare);
             emitted_ -= 1.0f;
@@ -168,7 +172,7 @@ void ParticleSystem::update() {
     if (elapsed_ >= length) {
         if (loop) {
             elapsed_ = 0.0f;
-            if (l.burst > 0) emit(int(std::lround(l.burst * rateScale)));
+            if (l.burst > 0) emit(clampToInt(std::nearbyint(double(l.burst) * double(rateScale))));
         } else {
             emitting_ = false;
         }
@@ -193,12 +197,12 @@ DL_COMPONENT(ParticleSystem) {
     b.field("preset", &ParticleSystem::preset)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
         .field("loop", &ParticleSystem::loop)
-        .field("duration", &ParticleSystem::duration)
-        .field("rateScale", &ParticleSystem::rateScale)
+        .field("duration", &ParticleSystem::duration).range(0.0, 3600.0)
+        .field("rateScale", &ParticleSystem::rateScale).range(0.0, 100.0)
         .field("sizeScale", &ParticleSystem::sizeScale)
         .field("speedScale", &ParticleSystem::speedScale)
         .field("tint", &ParticleSystem::tint)
-        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("maxParticles", &ParticleSystem::maxParticles).range(0.0, double(ParticleSystem::kMaxParticles))
         .property<bool>(
             "isPlaying", [](const ParticleSystem& p) { return p.isPlaying(); },
             [](ParticleSystem&, const bool&) {})

@@ -30,6 +30,7 @@ class ParticleSystem : public Component {
     float speedScale = 1.0f;
     Color tint{1.0f};
     int maxParticles = 256;
+    static constexpr int kMaxParticles = 100000;
 
     void awake() override;
     void start() override;

@@ -1,8 +1,12 @@
+#include "engine/core/JsonText.h"
 #include "engine/render/TextureLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -324,6 +328,48 @@ std::vector<std::string> TextureLibrary::names() const {
     return out;
 }
 
+namespace {
+
+// A cached texture: width, height, repeat, smooth, then the RGBA bytes.
+struct TextureHeader {
+    std::int32_t width, height;
+    std::uint8_t repeat, smooth, pad[2];
+};
+
+} // namespace
+
+std::uint64_t TextureLibrary::cacheKey(const nlohmann::json& def) {
+    const std::string version = "texture/" + std::to_string(kGeneratorVersion) + "/";
+    return DiskCache::hash(def.dump(), DiskCache::hash(version));
+}
+
+bool TextureLibrary::readCached(const DiskCache& cache, std::uint64_t key, const std::string& name, TextureData& out) {
+    auto bytes = cache.read("textures", key);
+    if (!bytes || bytes->size() < sizeof(TextureHeader)) return false;
+    TextureHeader h;
+    std::memcpy(&h, bytes->data(), sizeof h);
+    if (h.width < 1 || h.height < 1 || h.width > kMaxSize || h.height > kMaxSize || h.repeat > 1 || h.smooth > 1)
+        return false;
+    const std::size_t size = std::size_t(h.width) * std::size_t(h.height) * 4;
+    if (bytes->size() != sizeof h + size) return false;
+    out = TextureData{};
+    out.name = name;
+    out.width = h.width;
+    out.height = h.height;
+    out.repeat = h.repeat != 0;
+    out.smooth = h.smooth != 0;
+    out.rgba.assign(bytes->begin() + sizeof h, bytes->end());
+    return true;
+}
+
+void TextureLibrary::writeCached(const DiskCache& cache, std::uint64_t key, const TextureData& t) {
+    TextureHeader h{t.width, t.height, std::uint8_t(t.repeat), std::uint8_t(t.smooth), {0, 0}};
+    std::vector<std::uint8_t> bytes(sizeof h + t.rgba.size());
+    std::memcpy(bytes.data(), &h, sizeof h);
+    std::copy(t.rgba.begin(), t.rgba.end(), bytes.begin() + sizeof h);
+    cache.write("textures", key, bytes);
+}
+
 bool TextureLibrary::loadDirectory(const std::string& directory, std::string* error) {
     return assetjson::loadFolder(directory, [&](const std::string& f) { return loadFile(f, error); }, error);
 }
@@ -342,8 +388,9 @@ bool TextureLibrary::parse(std::string_view jsonText, const std::string& source,
         if (error) *error = source + ": " + what;
         return false;
     };
-    nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) return fail("not valid JSON");
+    std::string why;
+    nlohmann::json j = parseJsonText(jsonText, why);
+    if (j.is_discarded()) return fail("not valid JSON: " + why);
     const nlohmann::json* list = &j;
     nlohmann::json single;
     if (j.is_object() && j.contains("textures")) {
@@ -356,15 +403,37 @@ bool TextureLibrary::parse(std::string_view jsonText, const std::string& source,
     }
     if (!list->is_array()) return fail("expected a texture, a list of textures or {\"textures\": [...]}");
     // Generate everything first so a bad entry leaves the library as it was.
-    std::vector<TextureData> made;
-    for (const auto& def : *list) {
-        TextureData t;
-        std::string err;
-        if (!generate(def, t, err)) return fail(err);
-        for (const TextureData& m : made)
-            if (m.name == t.name) return fail("texture \"" + t.name + "\" is defined twice");
-        made.push_back(std::move(t));
+    // Textures are independent: each comes from the cache or its own thread.
+    const std::size_t n = list->size();
+    std::vector<TextureData> made(n);
+    std::vector<std::string> errors(n);
+    std::vector<char> hits(n, 0);
+    auto one = [&](std::size_t i) {
+        const nlohmann::json& def = (*list)[i];
+        const std::uint64_t key = cacheKey(def);
+        if (cache_.enabled() && def.is_object() && def.contains("name") && def["name"].is_string()) {
+            if (readCached(cache_, key, def["name"].get_ref<const std::string&>(), made[i])) {
+                hits[i] = 1;
+                return;
+            }
+        }
+        if (generate(def, made[i], errors[i]) && cache_.enabled()) writeCached(cache_, key, made[i]);
+    };
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) one(i);
+    };
+    const std::size_t helpers = std::min<std::size_t>(n, std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - (n > 0);
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t < helpers; ++t) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!errors[i].empty()) return fail(errors[i]);
+        for (std::size_t k = 0; k < i; ++k)
+            if (made[k].name == made[i].name) return fail("texture \"" + made[i].name + "\" is defined twice");
     }
+    for (char h : hits) cacheHits_ += h;
     for (TextureData& t : made)
         add(std::move(t));
     return true;

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/DiskCache.h"
+
 namespace dl {
 
 struct TextureData {
@@ -40,14 +42,28 @@ class TextureLibrary {
 
     // Generates one texture from its definition (see docs/model-format.md).
     static bool generate(const nlohmann::json& def, TextureData& out, std::string& error);
+    // Raise whenever the same definition would give other pixels: cached
+    // textures carry it in their key.
+    static constexpr int kGeneratorVersion = 1;
+
+    // Keeps generated textures across runs; a definition whose entry is
+    // missing, stale or damaged is generated again. Off by default.
+    void setCache(DiskCache cache) { cache_ = std::move(cache); }
+    int cacheHits() const { return cacheHits_; }
+
+    static std::uint64_t cacheKey(const nlohmann::json& def);
 
   private:
+    static bool readCached(const DiskCache& cache, std::uint64_t key, const std::string& name, TextureData& out);
+    static void writeCached(const DiskCache& cache, std::uint64_t key, const TextureData& t);
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::vector<std::unique_ptr<TextureData>> textures_;
     std::unordered_map<std::string, int, Hash, std::equal_to<>> byName_;
+    DiskCache cache_{{}};
+    int cacheHits_ = 0;
 };
 
 } // namespace dl

@@ -1,4 +1,5 @@
 #include "engine/runtime/Address.h"
+#include "engine/core/JsonText.h"
 
 #include <cmath>
 
@@ -182,12 +183,15 @@ std::string writeAddress(Engine& engine, const Address& a, const json& value) {
     switch (a.kind) {
     case Address::Kind::Profile: {
         Preferences& p = engine.prefs();
+        std::string err;
         if (value.is_number_integer()) {
-            auto v = value.get<long long>();
-            if (v < INT32_MIN || v > INT32_MAX) return "profile integers are 32-bit";
-            p.setInt(a.head, int(v));
+            int v = 0;
+            if (!jsonToInt(value, v, err)) return "profile integers are 32-bit: " + err;
+            p.setInt(a.head, v);
         } else if (value.is_number()) {
-            p.setFloat(a.head, value.get<float>());
+            float v = 0.0f;
+            if (!jsonToFloat(value, v, err)) return err;
+            p.setFloat(a.head, v);
         } else if (value.is_string()) {
             p.setString(a.head, value.get<std::string>());
         } else {
@@ -198,10 +202,15 @@ std::string writeAddress(Engine& engine, const Address& a, const json& value) {
     case Address::Kind::Shared: return engine.shared().write(a.head, a.member, value);
     case Address::Kind::Time: {
         if (!value.is_number()) return "time values are numbers";
-        if (a.head == "timeScale") engine.time().timeScale = std::max(0.0f, value.get<float>());
-        else if (a.head == "fixedDeltaTime") {
-            float v = value.get<float>();
-            if (!(v > 0.0f)) return "the fixed step must be positive";
+        float v = 0.0f;
+        std::string err;
+        if (!jsonToFloat(value, v, err)) return err;
+        if (a.head == "timeScale") {
+            if (v < 0.0f || v > 100.0f) return "the time scale must be from 0 to 100";
+            engine.time().timeScale = v;
+        } else if (a.head == "fixedDeltaTime") {
+            // Below a tenth of a millisecond a frame would run thousands of physics steps.
+            if (!(v >= 1e-4f && v <= 1.0f)) return "the fixed step must be from 0.0001 to 1 s";
             engine.time().fixedDeltaTime = v;
         } else
             return "time." + a.head + " is read-only";
@@ -228,7 +237,8 @@ std::string writeAddress(Engine& engine, const Address& a, const json& value) {
                    : local ? o->transform().localPosition() : o->transform().position();
         if (a.axis >= 0) {
             if (!value.is_number()) return "expected a number";
-            cur[a.axis] = value.get<float>();
+            std::string err;
+            if (!jsonToFloat(value, cur[a.axis], err)) return err;
         } else {
             auto err = reflect_detail::fromJson<Vec3>(value, cur, nullptr, nullptr);
             if (!err.empty()) return err;
@@ -264,8 +274,11 @@ std::string callAddress(Engine& engine, const Address& a, const json* arg) {
         if (arg) return "operation '" + a.member + "' takes no argument";
         op->call(static_cast<Component*>(c), 0, std::string());
     } else if (op->arg == OpArg::Int) {
+        int v = 0;
+        std::string err;
         if (!arg || !arg->is_number_integer()) return "operation '" + a.member + "' takes an integer";
-        op->call(static_cast<Component*>(c), arg->get<int>(), std::to_string(arg->get<int>()));
+        if (!jsonToInt(*arg, v, err)) return "operation '" + a.member + "': " + err;
+        op->call(static_cast<Component*>(c), v, std::to_string(v));
     } else {
         if (!arg || !arg->is_string()) return "operation '" + a.member + "' takes a string";
         op->call(static_cast<Component*>(c), 0, arg->get<std::string>());

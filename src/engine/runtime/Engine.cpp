@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/UiSystem.h"
 
 namespace dl {
@@ -49,19 +50,23 @@ void Engine::setPhysics(std::unique_ptr<PhysicsWorld> p) {
 
 AudioLibrary* Engine::audioClips() {
     if (!owned_.audioClips) {
+        // A device that plays nothing needs only the recipes; one that plays
+        // gets its samples from worker threads while the game goes on loading.
+        const bool audible = audio_ && audio_->needsSamples();
+        const auto mode = audible ? AudioLibrary::Samples::Background : AudioLibrary::Samples::Never;
         // Sounds are immutable assets: every game of the process shares one
-        // rendering of a folder (tests build many games).
+        // loading of a folder (tests build many games).
         static std::mutex cacheLock;
-        static std::map<std::string, std::shared_ptr<AudioLibrary>> cache;
+        static std::map<std::pair<std::string, int>, std::shared_ptr<AudioLibrary>> cache;
         std::lock_guard<std::mutex> hold(cacheLock);
         std::string dir = (std::filesystem::path(config_.assetsDir) / "sounds").string();
-        owned_.audioClips = cache[dir];
-        if (!owned_.audioClips) {
-            owned_.audioClips = std::make_shared<AudioLibrary>();
-            auto report = owned_.audioClips->loadDirectory(dir);
+        auto& shared = cache[{dir, int(mode)}];
+        if (!shared) {
+            shared = std::make_shared<AudioLibrary>();
+            auto report = shared->loadDirectory(dir, mode, DiskCache(audible ? DiskCache::defaultDirectory() : ""));
             for (const auto& e : report.errors) log().error("sounds: {}", e);
-            cache[dir] = owned_.audioClips;
         }
+        owned_.audioClips = shared;
     }
     return owned_.audioClips.get();
 }
@@ -74,7 +79,7 @@ void Engine::runFixedStep() {
     time_.fixedTime += fdt;
     runStarts();
     mergePending();
-    forEachLive([](Component* c) { c->fixedUpdate(); });
+    forEachLive(Component::kHookFixedUpdate, [](Component* c) { c->fixedUpdate(); });
     mergePending();
     if (physics_) {
         physics_->step(fdt);
@@ -83,6 +88,26 @@ void Engine::runFixedStep() {
     mergePending();
     time_.deltaTime = savedDelta;
     time_.inFixedStep = false;
+}
+
+void Engine::drawNotice() {
+    static const std::string none;
+    const std::string& problem = prefs_ ? prefs_->saveProblem() : none;
+    if (notice_.empty() && problem.empty()) return;
+    // Rebuilt only when the problem changes, so a lasting one costs no allocation a frame.
+    if (problem != shownProblem_) {
+        shownProblem_ = problem;
+        noticeText_.clear();
+    }
+    // A set notice already says why nothing is saved; failing flushes add nothing to it.
+    if (noticeText_.empty())
+        noticeText_ = !notice_.empty() ? notice_
+                                       : "Progress could not be saved (" + problem + "); trying again at the next save";
+    // Below the top row of the race screen, shadowed so it reads over sky and road.
+    const float w = float(screenWidth()), h = float(screenHeight());
+    const Rect at{w * 0.05f, h * 0.2f, w * 0.9f, 60.0f};
+    guiLabel(*this, Rect{at.x + 2.0f, at.y + 2.0f, at.w, at.h}, noticeText_, 22.0f, Color(0.0f, 0.0f, 0.0f, 0.85f));
+    guiLabel(*this, at, noticeText_, 22.0f, Color(1.0f, 0.85f, 0.3f, 1.0f));
 }
 
 void Engine::frame() {
@@ -104,26 +129,31 @@ void Engine::frame() {
 
     if (time_.timeScale > 0.0f && time_.fixedDeltaTime > 0.0f) {
         accumulator_ += scaled;
-        int guard = int(time_.maximumDeltaTime / time_.fixedDeltaTime) + 2;
+        // The catch-up cap: a tiny fixed step must slow the game down, never
+        // stall a frame for minutes. Time the cap leaves over is dropped.
+        int guard = std::min(clampToInt(time_.maximumDeltaTime / time_.fixedDeltaTime) + 2, kMaxFixedStepsPerFrame);
         while (accumulator_ + 1e-7 >= time_.fixedDeltaTime && guard-- > 0) {
             runFixedStep();
             accumulator_ -= time_.fixedDeltaTime;
             if (accumulator_ < 0.0) accumulator_ = 0.0;
+            if (frameDeadline_ && std::chrono::steady_clock::now() >= *frameDeadline_) break;
         }
+        if (accumulator_ >= time_.fixedDeltaTime) accumulator_ = 0.0;
     }
 
     runStarts();
     mergePending();
-    forEachLive([](Component* c) { c->update(); });
+    forEachLive(Component::kHookUpdate, [](Component* c) { c->update(); });
     mergePending();
     runInvokes();
     runRoutines();
     mergePending();
-    forEachLive([](Component* c) { c->lateUpdate(); });
+    forEachLive(Component::kHookLateUpdate, [](Component* c) { c->lateUpdate(); });
     mergePending();
     if (renderFrame) renderFrame(*this);
     ui_->beginGui();
-    forEachLive([](Component* c) { c->onGUI(); });
+    forEachLive(Component::kHookGui, [](Component* c) { c->onGUI(); });
+    drawNotice();
     if (afterFrame) afterFrame(*this);
 
     runDelayedDestroys();

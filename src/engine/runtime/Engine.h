@@ -1,6 +1,9 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -17,9 +20,11 @@ public:
     ~Engine() override;
 
     void setPreferences(std::shared_ptr<Preferences> p);
+    // The sound library follows the device: a silent one needs no samples.
     void setAudio(std::shared_ptr<AudioBackend> a) {
         audio_ = a.get();
         owned_.audio = std::move(a);
+        owned_.audioClips.reset();
     }
     AudioLibrary* audioClips() override;
     void setPhysics(std::unique_ptr<PhysicsWorld> p);
@@ -34,8 +39,22 @@ public:
     std::function<void(Engine&)> renderFrame;
     std::function<void(Engine&)> afterFrame;
 
+    // At most this many fixed steps run in one frame (about 0.33 s of game
+    // at the 0.004 s slow-motion step).
+    static constexpr int kMaxFixedStepsPerFrame = 100;
+    // A wall-clock time after which a frame stops catching up on fixed
+    // steps, so a run's time limit also holds inside one long frame.
+    void setFrameDeadline(std::optional<std::chrono::steady_clock::time_point> t) { frameDeadline_ = t; }
+
+    // A line the player must see (the profile cannot be saved, say), drawn
+    // over every scene until cleared. A failing profile flush is shown the
+    // same way without being set here.
+    void setNotice(std::string text) { notice_ = std::move(text); }
+    const std::string& notice() const { return notice_; }
+
 private:
     void runFixedStep();
+    void drawNotice();
 
     // In the order they are freed in reverse.
     struct Owned {
@@ -52,6 +71,10 @@ private:
         ~Owned();
     } owned_;
     double accumulator_ = 0.0;
+    std::optional<std::chrono::steady_clock::time_point> frameDeadline_;
+    std::string notice_;
+    std::string shownProblem_;
+    std::string noticeText_;
 };
 
 } // namespace dl

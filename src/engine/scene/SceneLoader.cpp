@@ -1,12 +1,16 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <fstream>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
 
 namespace dl {
 
@@ -77,12 +81,27 @@ struct SceneLoader::Context {
     Result result;
     std::vector<DeferredField> deferred;
     std::vector<std::string> prefabStack;
-    std::vector<std::unique_ptr<Json>> keepAlive; // prefab documents referenced by deferred fields
+    // Prefab documents, read once per load however many instances a scene has;
+    // deferred fields point into them.
+    std::map<std::string, std::shared_ptr<const Json>> prefabs;
+    std::vector<std::unique_ptr<Json>> keepAlive; // override values of deferred fields
     bool fail(const std::string& where, const std::string& what) {
         if (result.error.empty()) result.error = file + ": " + (where.empty() ? "" : where + ": ") + what;
         return false;
     }
 };
+
+bool SceneLoader::validAssetName(std::string_view name) {
+    if (name.empty() || name.size() > 200 || name.front() == '.') return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+    return utf8Valid(name);
+}
+
+std::string SceneLoader::invalidAssetName(const char* what, std::string_view name) {
+    return "\"" + escapeForLog(name) + "\" is not a " + what +
+           " name (a file name without folder or .json, for example \"desert\")";
+}
 
 SceneLoader::SceneLoader(World& world, std::string assetsDir) : world_(world), assetsDir_(std::move(assetsDir)) {}
 
@@ -94,16 +113,11 @@ SceneLoader::Result SceneLoader::buildSceneFile(const std::string& path) {
         r.error = path + ": cannot read the file";
         return r;
     }
-    Json doc = Json::parse(text, nullptr, false);
+    std::string why;
+    Json doc = parseJsonText(text, why);
     if (doc.is_discarded()) {
-        // Parse again with exceptions to get the position of the fault.
         Result r;
-        try {
-            Json again = Json::parse(text);
-            (void)again;
-        } catch (const std::exception& e) {
-            r.error = path + ": not valid JSON: " + e.what();
-        }
+        r.error = path + ": not valid JSON: " + why;
         return r;
     }
     return buildScene(doc, path);
@@ -138,6 +152,11 @@ SceneLoader::Result SceneLoader::buildScene(const Json& doc, const std::string& 
 }
 
 SceneLoader::Result SceneLoader::buildPrefab(const std::string& prefabName) {
+    if (!validAssetName(prefabName)) {
+        Result r;
+        r.error = invalidAssetName("prefab", prefabName);
+        return r;
+    }
     Context ctx;
     ctx.file = assetsDir_ + "/prefabs/" + prefabName + ".json";
     Json desc = {{"prefab", prefabName}};
@@ -160,23 +179,31 @@ bool SceneLoader::buildObject(Context& ctx, const Json& desc, GameObject* parent
         }
 
     const Json* base = &desc;
-    std::unique_ptr<Json> prefabDoc;
     std::string prefabName;
     if (desc.contains("prefab")) {
         if (!desc["prefab"].is_string()) return ctx.fail(std::string(pathSoFar), "'prefab' must be a name");
         prefabName = desc["prefab"].get<std::string>();
+        if (!validAssetName(prefabName))
+            return ctx.fail(std::string(pathSoFar), invalidAssetName("prefab", prefabName));
         for (auto& p : ctx.prefabStack)
             if (p == prefabName) return ctx.fail(std::string(pathSoFar), "prefab '" + prefabName + "' contains itself");
         std::string file = assetsDir_ + "/prefabs/" + prefabName + ".json";
-        bool ok = false;
-        std::string text = readFile(file, ok);
-        if (!ok) return ctx.fail(std::string(pathSoFar), "prefab '" + prefabName + "' not found (" + file + ")");
-        prefabDoc = std::make_unique<Json>(Json::parse(text, nullptr, false));
-        if (prefabDoc->is_discarded() || !prefabDoc->is_object())
+        auto& cached = ctx.prefabs[file];
+        if (!cached) {
+            bool ok = false;
+            std::string text = readFile(file, ok);
+            if (!ok) return ctx.fail(std::string(pathSoFar), "prefab '" + prefabName + "' not found (" + file + ")");
+            std::string why;
+            cached = std::make_shared<const Json>(parseJsonText(text, why));
+            if (cached->is_discarded())
+                return ctx.fail(std::string(pathSoFar), "prefab file " + file + " is not valid JSON: " + why);
+        }
+        const Json& prefabDoc = *cached;
+        if (prefabDoc.is_discarded() || !prefabDoc.is_object())
             return ctx.fail(std::string(pathSoFar), "prefab file " + file + " is not a JSON object");
-        if (prefabDoc->contains("prefab"))
+        if (prefabDoc.contains("prefab"))
             return ctx.fail(std::string(pathSoFar), "prefab file " + file + " may not itself be an instance");
-        base = prefabDoc.get();
+        base = &prefabDoc;
     } else if (desc.contains("overrides")) {
         return ctx.fail(std::string(pathSoFar), "'overrides' belong to prefab instances");
     }
@@ -210,9 +237,11 @@ bool SceneLoader::buildObject(Context& ctx, const Json& desc, GameObject* parent
         o->setTag(j->get<std::string>());
     }
     if (const Json* j = pick("layer")) {
-        if (!j->is_number_integer() || j->get<int>() < 0 || j->get<int>() > 31)
+        int layer = -1;
+        std::string why;
+        if (!j->is_number_integer() || !jsonToInt(*j, layer, why) || layer < 0 || layer > 31)
             return ctx.fail(objPath, "'layer' must be an integer from 0 to 31");
-        o->setLayer(j->get<int>());
+        o->setLayer(layer);
     }
     if (const Json* j = pick("active")) {
         if (!j->is_boolean()) return ctx.fail(objPath, "'active' must be true or false");
@@ -268,7 +297,6 @@ bool SceneLoader::buildObject(Context& ctx, const Json& desc, GameObject* parent
         for (auto it = ov.begin(); it != ov.end(); ++it)
             if (!applyOverride(ctx, o, it.key(), it.value(), objPath)) return false;
     }
-    if (prefabDoc) ctx.keepAlive.push_back(std::move(prefabDoc));
     return true;
 }
 
@@ -338,9 +366,10 @@ bool SceneLoader::applyOverride(Context& ctx, GameObject* instance, const std::s
             if (rest == ".tag") target->setTag(value.get<std::string>());
             else target->setName(value.get<std::string>());
         } else if (rest == ".layer") {
-            if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
+            int layer = -1;
+            if (!value.is_number_integer() || !jsonToInt(value, layer, err) || layer < 0 || layer > 31)
                 return ctx.fail(where, "expected an integer from 0 to 31");
-            target->setLayer(value.get<int>());
+            target->setLayer(layer);
         } else {
             return ctx.fail(where, "unknown object property '" + rest.substr(1) + "'");
         }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Reflection.h"
@@ -26,6 +27,14 @@ public:
 
     // Parses and builds a scene from its file, or from JSON text already read.
     Result buildSceneFile(const std::string& path);
+
+    // Scene and prefab names are file names inside their asset folder: not
+    // empty, no '/' or '\\', no leading '.', no control characters, valid UTF-8.
+    // A name that fails is refused before any file is looked at, so the
+    // answer never tells whether some other file exists.
+    static bool validAssetName(std::string_view name);
+    // The refusal, with the name escaped for a log line.
+    static std::string invalidAssetName(const char* what, std::string_view name);
     Result buildScene(const Json& doc, const std::string& fileLabel);
     // One instance of assets/prefabs/NAME.json.
     Result buildPrefab(const std::string& prefabName);

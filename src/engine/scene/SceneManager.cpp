@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/core/JsonText.h"
 
 namespace dl {
 
@@ -25,7 +26,10 @@ const std::vector<std::string>& SceneManager::buildOrder() const {
         buildOrderRead_ = true;
         std::ifstream in(world_.config().assetsDir + "/scenes/build.json");
         if (in) {
-            auto j = nlohmann::json::parse(in, nullptr, false);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string why;
+            auto j = parseJsonText(text, why);
+            if (j.is_discarded()) log().error("{}/scenes/build.json: {}", world_.config().assetsDir, why);
             if (j.is_array())
                 for (auto& e : j)
                     if (e.is_string()) buildOrder_.push_back(e.get<std::string>());
@@ -51,8 +55,13 @@ std::string SceneManager::scenePath(const std::string& name) const {
 }
 
 bool SceneManager::loadScene(const std::string& name) {
+    if (!SceneLoader::validAssetName(name)) {
+        lastError_ = SceneLoader::invalidAssetName("scene", name);
+        log().error("{}", lastError_);
+        return false;
+    }
     if (!std::filesystem::exists(scenePath(name))) {
-        lastError_ = "no scene named '" + name + "'";
+        lastError_ = "no scene named \"" + name + "\"";
         log().error("{}", lastError_);
         return false;
     }
@@ -96,6 +105,16 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(int buildIndex) {
 }
 
 std::string SceneManager::loadSceneNow(const std::string& name) {
+    if (!SceneLoader::validAssetName(name)) {
+        lastError_ = SceneLoader::invalidAssetName("scene", name);
+        log().error("{}", lastError_);
+        return lastError_;
+    }
+    if (!std::filesystem::exists(scenePath(name))) {
+        lastError_ = "no scene named \"" + name + "\" (" + scenePath(name) + ")";
+        log().error("{}", lastError_);
+        return lastError_;
+    }
     SceneLoader loader(world_, world_.config().assetsDir);
     auto result = loader.buildSceneFile(scenePath(name));
     if (!result.error.empty()) {

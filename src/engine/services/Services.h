@@ -23,6 +23,18 @@ public:
     virtual void logEvent(const std::string& name) = 0;
 };
 
+// The game's window, as the settings change it. Headless runs have none.
+class Display {
+public:
+    virtual ~Display() = default;
+    // A window of width x height, or the whole screen (the size is then kept
+    // for when the player leaves full screen).
+    virtual void setWindowMode(int width, int height, bool fullscreen) = 0;
+    virtual void setVsync(bool on) = 0;
+    // At most this many frames drawn a second; the game still steps 60 times.
+    virtual void setFrameCap(int framesPerSecond) = 0;
+};
+
 class Advertising;
 class GameServices;
 class Payments;
@@ -36,6 +48,7 @@ public:
     std::shared_ptr<Advertising> advertising;
     std::shared_ptr<GameServices> gameServices;
     std::shared_ptr<Payments> payments;
+    std::shared_ptr<Display> display;
     // Configuration that is not in the player profile: store page, support
     // address, identifiers. Read with setting(key) which yields "" when unset.
     std::map<std::string, std::string> settings;

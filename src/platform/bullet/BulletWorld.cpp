@@ -80,7 +80,12 @@ std::unique_ptr<PhysicsWorld> makeBulletWorld(Engine& engine) { return std::make
 BulletWorld::BulletWorld(Engine& engine) : engine_(engine), alive_(std::make_shared<bool>(true)) {
     gCompoundChildShapePairCallback = childPairFilter;
     gCompoundCompoundChildShapePairCallback = childPairFilter;
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // A race has a few dozen touching pairs: Bullet's default pools (4096 of
+    // each) reserve megabytes up front. Past a pool it allocates as it goes.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<FilteredDispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

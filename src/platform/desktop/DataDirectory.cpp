@@ -1,6 +1,6 @@
 #include "platform/desktop/DataDirectory.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -27,11 +27,21 @@ fs::path defaultDirectory() {
 
 } // namespace
 
+fs::path configDirectory() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "dustline";
+    return fs::path(homeDirectory()) / ".config" / "dustline";
+}
+
+fs::path profileDirectoryPath(const std::optional<std::string>& overrideDir) {
+    return overrideDir && !overrideDir->empty() ? fs::path(*overrideDir) : defaultDirectory();
+}
+
 fs::path dataDirectory(const std::optional<std::string>& overrideDir) {
-    fs::path dir = overrideDir && !overrideDir->empty() ? fs::path(*overrideDir) : defaultDirectory();
+    fs::path dir = profileDirectoryPath(overrideDir);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) spdlog::error("cannot create the data folder {}: {}", dir.string(), ec.message());
+    if (ec) log().error("cannot create the data folder {}: {}", dir.string(), ec.message());
     return dir;
 }
 

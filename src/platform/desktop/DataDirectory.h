@@ -11,4 +11,11 @@ namespace dl {
 // so opening the profile there reports it to the player.
 std::filesystem::path dataDirectory(const std::optional<std::string>& overrideDir);
 
+// The same folder, not created.
+std::filesystem::path profileDirectoryPath(const std::optional<std::string>& overrideDir);
+
+// Where a player puts files for the game to read (gamecontrollerdb.txt):
+// $XDG_CONFIG_HOME/dustline, else ~/.config/dustline. Not created.
+std::filesystem::path configDirectory();
+
 } // namespace dl

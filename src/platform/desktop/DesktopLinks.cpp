@@ -52,7 +52,28 @@ bool DesktopLinks::allowedAddress(const std::string& url) {
         if (host.empty() || host.find('@') != std::string::npos) return false;
         return true;
     }
-    if (startsWith(url, "mailto:")) return url.size() > 7;
+    if (startsWith(url, "mailto:")) {
+        // Only the mail the game writes: one plain address, then at most a
+        // subject and a body. Any other header ("attach", "cc", "bcc") could
+        // make the mail program send what the player never saw.
+        std::size_t q = url.find('?');
+        if (!plainMailAddress(url.substr(7, q == std::string::npos ? std::string::npos : q - 7))) return false;
+        if (q == std::string::npos) return true;
+        bool subject = false, body = false;
+        std::size_t start = q + 1;
+        for (;;) {
+            std::size_t amp = url.find('&', start);
+            std::string part = url.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+            std::size_t eq = part.find('=');
+            std::string key = part.substr(0, eq);
+            if (eq == std::string::npos) return false;
+            bool& seen = key == "subject" ? subject : body;
+            if ((key != "subject" && key != "body") || seen) return false;
+            seen = true;
+            if (amp == std::string::npos) return true;
+            start = amp + 1;
+        }
+    }
     return false;
 }
 
@@ -103,7 +124,7 @@ bool DesktopLinks::spawn(const std::vector<std::string>& argv, std::vector<pid_t
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (rc != 0) {
-        log().warn("cannot start {}: {}", argv[0], std::strerror(rc));
+        log().warn("cannot start {}: {}", escapeForLog(argv[0]), std::strerror(rc));
         return false;
     }
     if (children) children->push_back(pid);
@@ -126,7 +147,8 @@ void DesktopLinks::reap() {
 bool DesktopLinks::openUrl(const std::string& url) {
     reap();
     if (!allowedAddress(url)) {
-        log().warn("refusing to open the address '{}': only https and mailto addresses are opened", url);
+        log().warn("refusing to open the address '{}': only https addresses and mail with a subject and a body are opened",
+                   escapeForLog(url));
         return false;
     }
     std::vector<std::string> argv = {opener_, url};
@@ -136,19 +158,19 @@ bool DesktopLinks::openUrl(const std::string& url) {
 bool DesktopLinks::composeMail(const std::string& to, const std::string& subject, const std::string& body) {
     std::string link = mailtoLink(to, subject, body);
     if (link.empty()) {
-        log().warn("refusing to write to '{}': not a plain mail address", to);
+        log().warn("refusing to write to '{}': not a plain mail address", escapeForLog(to));
         return false;
     }
     return openUrl(link);
 }
 
 bool DesktopLinks::launchApp(const std::string& packageId) {
-    log().info("no installed app '{}' can be started on this desktop", packageId);
+    log().info("no installed app '{}' can be started on this desktop", escapeForLog(packageId));
     return false;
 }
 
 bool DesktopLinks::openStorePage(const std::string& packageId) {
-    log().info("no store page for '{}' on this desktop", packageId);
+    log().info("no store page for '{}' on this desktop", escapeForLog(packageId));
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -28,9 +29,94 @@ constexpr int kGap = 2;
 FontAtlas::FontAtlas() = default;
 
 FontAtlas::~FontAtlas() {
-    for (Font& f : fonts_)
-        delete static_cast<stbtt_fontinfo*>(f.info);
     if (texture_) glDeleteTextures(1, &texture_);
+}
+
+namespace {
+
+template <class T> void put(std::vector<std::uint8_t>& out, const T& v) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+    out.insert(out.end(), p, p + sizeof v);
+}
+template <class T> void putAll(std::vector<std::uint8_t>& out, const std::vector<T>& v) {
+    put(out, std::uint64_t(v.size()));
+    const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
+    out.insert(out.end(), p, p + v.size() * sizeof(T));
+}
+
+// Reads what put() wrote; any shortfall makes the whole entry bad.
+struct Reader {
+    const std::vector<std::uint8_t>& in;
+    std::size_t at = 0;
+    bool ok = true;
+    template <class T> T get() {
+        T v{};
+        if (!ok || in.size() - at < sizeof v) {
+            ok = false;
+            return v;
+        }
+        std::memcpy(&v, in.data() + at, sizeof v);
+        at += sizeof v;
+        return v;
+    }
+    template <class T> bool getAll(std::vector<T>& v, std::size_t expected) {
+        auto n = get<std::uint64_t>();
+        if (!ok || n != expected || (in.size() - at) / sizeof(T) < n) return ok = false;
+        v.resize(n);
+        std::memcpy(v.data(), in.data() + at, n * sizeof(T));
+        at += n * sizeof(T);
+        return true;
+    }
+};
+
+} // namespace
+
+std::vector<std::uint8_t> FontAtlas::serialise() const {
+    std::vector<std::uint8_t> out;
+    put(out, std::int32_t(width_));
+    put(out, std::int32_t(height_));
+    put(out, white_);
+    put(out, icons_);
+    for (const Font& f : fonts_) {
+        put(out, std::uint8_t(f.loaded));
+        put(out, f.ascent);
+        put(out, f.lineHeight);
+        put(out, f.scale);
+        putAll(out, f.ascii);
+        putAll(out, f.kern);
+    }
+    putAll(out, pixels_);
+    return out;
+}
+
+bool FontAtlas::restore(const std::vector<std::uint8_t>& bytes) {
+    Reader r{bytes};
+    const int w = r.get<std::int32_t>(), h = r.get<std::int32_t>();
+    if (!r.ok || w < 1 || h < 1 || w > 8192 || h > 8192) return false;
+    UvRect white = r.get<UvRect>();
+    auto icons = r.get<decltype(icons_)>();
+    Font fonts[2];
+    for (Font& f : fonts) {
+        const std::uint8_t loaded = r.get<std::uint8_t>();
+        f.loaded = loaded == 1;
+        f.ascent = r.get<float>();
+        f.lineHeight = r.get<float>();
+        f.scale = r.get<float>();
+        if (!r.ok || loaded > 1) return false;
+        r.getAll(f.ascii, f.loaded ? kLast + 1 : 0);
+        r.getAll(f.kern, f.loaded ? 95 * 95 : 0);
+    }
+    std::vector<std::uint8_t> pixels;
+    r.getAll(pixels, std::size_t(w) * std::size_t(h) * 4);
+    if (!r.ok || r.at != bytes.size()) return false;
+    width_ = w;
+    height_ = h;
+    white_ = white;
+    icons_ = icons;
+    fonts_[0] = std::move(fonts[0]);
+    fonts_[1] = std::move(fonts[1]);
+    pixels_ = std::move(pixels);
+    return true;
 }
 
 std::uint32_t FontAtlas::nextCodepoint(std::string_view s, std::size_t& i) {
@@ -48,6 +134,24 @@ std::uint32_t FontAtlas::nextCodepoint(std::string_view s, std::size_t& i) {
 
 bool FontAtlas::bake(std::string& error, const std::string& regularPath, const std::string& boldPath) {
     error.clear();
+    fromCache_ = false;
+    const std::string paths[2] = {regularPath, boldPath};
+    std::string ttf[2];
+    bool readable[2];
+    std::uint64_t key = DiskCache::hash("font-atlas/" + std::to_string(kBakerVersion) + "/" +
+                                        std::to_string(kBakeSize) + "/" + std::to_string(kSdfPadding) + "/" +
+                                        std::to_string(kIconSize) + "/" + std::to_string(int(Icon::Count)) + "/" +
+                                        std::to_string(sizeof(Glyph)) + "/");
+    for (int fi = 0; fi < 2; ++fi) {
+        readable[fi] = assetjson::readFile(paths[fi], ttf[fi]);
+        key = DiskCache::hash(readable[fi] ? ttf[fi] : std::string("missing"), key);
+    }
+    if (readable[0] && readable[1] && cache_.enabled()) {
+        if (auto bytes = cache_.read("fonts", key); bytes && restore(*bytes)) {
+            fromCache_ = true;
+            return true;
+        }
+    }
     std::vector<Bitmap> bitmaps;
     // White block first: plain rects sample its middle.
     Bitmap white;
@@ -61,24 +165,21 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
         bitmaps.push_back(std::move(b));
     }
     const std::size_t glyphBase = bitmaps.size();
-    const std::string paths[2] = {regularPath, boldPath};
     for (int fi = 0; fi < 2; ++fi) {
         Font& f = fonts_[fi];
         f = Font{};
-        std::string bytes;
-        if (!assetjson::readFile(paths[fi], bytes)) {
+        if (!readable[fi]) {
             error += (error.empty() ? "" : "; ") + paths[fi] +
                      ": cannot read the font (install fonts-dejavu-core)";
             continue;
         }
-        f.ttf.assign(bytes.begin(), bytes.end());
-        auto* info = new stbtt_fontinfo;
-        if (!stbtt_InitFont(info, f.ttf.data(), stbtt_GetFontOffsetForIndex(f.ttf.data(), 0))) {
-            delete info;
+        const auto* data = reinterpret_cast<const unsigned char*>(ttf[fi].data());
+        stbtt_fontinfo infoStore;
+        stbtt_fontinfo* info = &infoStore;
+        if (!stbtt_InitFont(info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
             error += (error.empty() ? "" : "; ") + paths[fi] + ": not a usable TrueType font";
             continue;
         }
-        f.info = info;
         f.loaded = true;
         f.scale = stbtt_ScaleForPixelHeight(info, kBakeSize);
         int asc, desc, gap;
@@ -197,11 +298,12 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
             g.uv = uvOf(bitmaps[next++]);
         }
     }
+    if (error.empty() && cache_.enabled()) cache_.write("fonts", key, serialise());
     return error.empty();
 }
 
 GLuint FontAtlas::upload() {
-    if (pixels_.empty()) return 0;
+    if (pixels_.empty()) return texture_;
     if (!texture_) glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

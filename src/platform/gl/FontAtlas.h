@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/core/DiskCache.h"
 #include "engine/render/RenderFrame.h"
 
 namespace dl {
@@ -39,9 +40,16 @@ class FontAtlas {
     bool bake(std::string& error,
               const std::string& regularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
               const std::string& boldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    // A second start reads the baked atlas back instead of baking it, keyed by
+    // the font files and the baker's version. Off by default.
+    void setCache(DiskCache cache) { cache_ = std::move(cache); }
+    bool fromCache() const { return fromCache_; }
+    static constexpr int kBakerVersion = 1;
     // Creates (or refreshes) the GL texture; needs a current context.
     GLuint upload();
     GLuint texture() const { return texture_; }
+    // Drops the CPU copy of the pixels once the texture holds them.
+    void releasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
     bool hasFont(bool bold) const { return fonts_[bold ? 1 : 0].loaded; }
 
     const UvRect& white() const { return white_; }
@@ -61,15 +69,18 @@ class FontAtlas {
     static std::uint32_t nextCodepoint(std::string_view s, std::size_t& i);
 
   private:
+    // The font files are needed only while baking.
     struct Font {
         bool loaded = false;
-        std::vector<unsigned char> ttf;
         float ascent = 0, lineHeight = 0;
         std::vector<Glyph> ascii;       // 32..255
         std::vector<std::int16_t> kern; // 95 x 95 printable ASCII pairs, in 1/64 px
         float scale = 0;
-        void* info = nullptr; // stbtt_fontinfo
     };
+    std::vector<std::uint8_t> serialise() const;
+    bool restore(const std::vector<std::uint8_t>& bytes);
+    DiskCache cache_{{}};
+    bool fromCache_ = false;
     Font fonts_[2];
     UvRect white_;
     std::array<UvRect, std::size_t(Icon::Count)> icons_{};

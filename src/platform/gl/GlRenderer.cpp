@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/TextureLibrary.h"
@@ -102,6 +102,7 @@ GlRenderer::GlRenderer() {
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init(std::string& error) {
+    GlShader::keepBinaries(DiskCache(DiskCache::defaultDirectory()));
     // Two variants: a branch around the texture fetch costs a software
     // rasteriser as much as the fetch itself.
     for (int t = 0; t < 2; ++t) {
@@ -124,7 +125,7 @@ bool GlRenderer::init(std::string& error) {
         error = uiError;
         return false;
     }
-    if (!uiError.empty()) spdlog::warn("renderer: {}; text will not be drawn", uiError);
+    if (!uiError.empty()) log().warn("renderer: {}; text will not be drawn", uiError);
     ready_ = true;
     return true;
 }
@@ -145,6 +146,108 @@ Mat4 GlRenderer::projectionMatrix(const CameraView& cam, float aspect) {
 void GlRenderer::buildStaticBatches(const RenderFrame& frame) {
     if (!ready_ || !meshes_) return;
     statics_.build(frame, *meshes_);
+    ++staticsGeneration_;
+}
+
+namespace {
+
+// Word-wise mixing over every value that decides the 3D image (never over
+// struct padding, which holds whatever was there).
+struct SceneHash {
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    void word(std::uint32_t w) { h = (h ^ w) * 0x100000001b3ull; }
+    void f(float v) {
+        std::uint32_t w;
+        std::memcpy(&w, &v, sizeof w);
+        word(w);
+    }
+    void i(std::int64_t v) {
+        word(std::uint32_t(v));
+        word(std::uint32_t(std::uint64_t(v) >> 32));
+    }
+    void floats(const float* p, std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k) f(p[k]);
+    }
+    void v2(const Vec2& v) { floats(&v.x, 2); }
+    void v3(const Vec3& v) { floats(&v.x, 3); }
+    void v4(const Color& v) { floats(&v.x, 4); }
+};
+
+} // namespace
+
+std::uint64_t GlRenderer::sceneKey(const RenderFrame& frame, int w, int h) const {
+    SceneHash k;
+    k.i(w);
+    k.i(h);
+    k.i(staticsGeneration_);
+    k.i(std::int64_t(frame.cameras.size()));
+    for (const CameraView& c : frame.cameras) {
+        k.v3(c.position);
+        k.floats(&c.rotation.x, 4);
+        k.f(c.fovDegrees);
+        k.f(c.nearClip);
+        k.f(c.farClip);
+        k.floats(&c.viewport.x, 4);
+        k.i(c.depth);
+        k.i(int(c.clear));
+        k.v4(c.clearColor);
+        k.i(c.cullingMask);
+    }
+    k.v3(frame.light.direction);
+    k.v4(frame.light.color);
+    k.f(frame.light.intensity);
+    k.v4(frame.ambient);
+    k.i(frame.fog.enabled);
+    k.v4(frame.fog.color);
+    k.f(frame.fog.start);
+    k.f(frame.fog.end);
+    k.i(std::int64_t(frame.items.size()));
+    for (const DrawItem& d : frame.items) {
+        k.i(d.meshId);
+        k.i(meshes_ && d.meshId >= 0 ? meshes_->revision(d.meshId) : 0);
+        k.floats(&d.model[0][0], 16);
+        k.v4(d.material.baseColor);
+        k.i(d.material.textureId);
+        const TextureData* t = textures_ ? textures_->texture(d.material.textureId) : nullptr;
+        k.i(t ? t->revision : 0);
+        k.i(d.material.vertexColor);
+        k.i(d.material.unlit);
+        k.v2(d.material.uvScale);
+        k.i(d.layer);
+        k.i(d.staticId);
+    }
+    k.i(std::int64_t(frame.shadows.size()));
+    for (const ShadowQuad& q : frame.shadows) {
+        k.v3(q.position);
+        k.v2(q.size);
+        k.f(q.yawDegrees);
+        k.f(q.softness);
+        k.f(q.opacity);
+    }
+    k.i(std::int64_t(frame.particles.size()));
+    for (const Particle& p : frame.particles) {
+        k.v3(p.position);
+        k.f(p.size);
+        k.v4(p.color);
+        k.i(p.additive);
+    }
+    k.i(std::int64_t(frame.billboards.size()));
+    for (const BillboardItem& b : frame.billboards) {
+        k.v3(b.position);
+        k.f(b.size);
+        k.v4(b.color);
+        k.f(b.brightness);
+    }
+    k.i(std::int64_t(frame.linePoints.size()));
+    for (const Vec3& p : frame.linePoints) k.v3(p);
+    k.i(std::int64_t(frame.lines.size()));
+    for (const LineStrip& l : frame.lines) {
+        k.i(l.first);
+        k.i(l.count);
+        k.f(l.width);
+        k.v4(l.color);
+    }
+    return k.h;
 }
 
 void GlRenderer::bindTexture(int textureId) {
@@ -363,7 +466,25 @@ void GlRenderer::render(const RenderFrame& frame) {
 
     bool blur = frame.motionBlur && post_.ensureTargets(w, h);
     if (!blur) post_.resetBlur();
-    glBindFramebuffer(GL_FRAMEBUFFER, blur ? post_.sceneFramebuffer() : 0);
+
+    // The same scene twice in a row is kept offscreen; from then on it is
+    // copied to the window instead of drawn, until anything in it changes.
+    const std::uint64_t key = blur ? 0 : sceneKey(frame, w, h);
+    const bool same = !blur && key == lastSceneKey_;
+    lastSceneKey_ = key;
+    reusedScene_ = same && stillImage_;
+    if (reusedScene_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, post_.sceneFramebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        drawCalls_ += post_.tint(frame.tint, w, h);
+        drawCalls_ += ui_.draw(frame, w, h, textures_, textureCache_);
+        return;
+    }
+    const bool capture = same && post_.ensureTargets(w, h);
+    stillImage_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, blur || capture ? post_.sceneFramebuffer() : 0);
 
     cameraOrder_.clear();
     for (std::uint32_t i = 0; i < frame.cameras.size() && i < kMaxCameras; ++i)
@@ -390,6 +511,12 @@ void GlRenderer::render(const RenderFrame& frame) {
         drawCamera(frame, frame.cameras[ci], w, h);
 
     if (blur) drawCalls_ += post_.resolveBlur(frame.motionBlurStrength, w, h);
+    if (capture) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, post_.sceneFramebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        stillImage_ = true;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawCalls_ += post_.tint(frame.tint, w, h);
     drawCalls_ += ui_.draw(frame, w, h, textures_, textureCache_);

@@ -34,12 +34,17 @@ class GlRenderer : public Renderer {
 
     void render(const RenderFrame& frame) override;
     void buildStaticBatches(const RenderFrame& frame) override;
-    void clearStaticBatches() override { statics_.clear(); }
+    void clearStaticBatches() override {
+        statics_.clear();
+        ++staticsGeneration_;
+    }
     int drawCallsLastFrame() const override { return drawCalls_; }
     std::uint64_t framesRendered() const override { return frames_; }
     bool readPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) override;
 
     std::size_t staticBatchCount() const { return statics_.batchCount(); }
+    // True when the last frame showed the 3D image kept from an earlier one.
+    bool lastFrameReusedScene() const { return reusedScene_; }
     FontAtlas& fontAtlas() { return ui_.atlas(); }
 
     // The projection and view the scene frame is drawn with (z flipped once here).
@@ -85,6 +90,14 @@ class GlRenderer : public Renderer {
     std::vector<GLsizei> runCounts_;
     std::vector<const void*> runOffsets_;
     std::vector<std::uint32_t> cameraOrder_;
+
+    // A 3D scene that does not change (pause, results) is drawn once into
+    // an offscreen image and shown from it until it does.
+    std::uint64_t sceneKey(const RenderFrame& frame, int w, int h) const;
+    std::uint64_t lastSceneKey_ = 0;
+    std::uint32_t staticsGeneration_ = 0;
+    bool stillImage_ = false; // the offscreen image holds the scene of lastSceneKey_
+    bool reusedScene_ = false;
 
     int drawCalls_ = 0;
     std::uint64_t frames_ = 0;

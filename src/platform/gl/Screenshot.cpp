@@ -5,6 +5,12 @@
 
 #include "engine/render/Renderer.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace dl {
 
 bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int w, int h,
@@ -19,11 +25,37 @@ bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
         rgb[i * 3 + 1] = rgba[i * 4 + 1];
         rgb[i * 3 + 2] = rgba[i * 4 + 2];
     }
-    if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3)) {
-        if (error) *error = path + ": cannot write the PNG";
+    // Encoded in memory and written here, because the library's own file
+    // writer does not check its writes: a full disk gave a short PNG and success.
+    int size = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgb.data(), w * 3, w, h, 3, &size);
+    if (!png) {
+        if (error) *error = path + ": cannot encode the PNG";
         return false;
     }
-    return true;
+    bool ok = false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int saved = errno;
+    if (fd >= 0) {
+        const unsigned char* p = png;
+        std::size_t left = std::size_t(size);
+        while (left > 0) {
+            ssize_t n = ::write(fd, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            p += n;
+            left -= std::size_t(n);
+        }
+        saved = errno;
+        ok = left == 0;
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            saved = errno;
+        }
+    }
+    std::free(png);
+    if (!ok && error) *error = path + ": cannot write the PNG: " + std::strerror(saved ? saved : EIO);
+    return ok;
 }
 
 bool writeScreenshot(Renderer& renderer, const std::string& path, std::string* error) {

@@ -61,8 +61,9 @@ void main() {
 
 bool UiRenderer::init(std::string& error) {
     std::string fontError;
+    atlas_.setCache(DiskCache(DiskCache::defaultDirectory()));
     atlas_.bake(fontError);
-    atlas_.upload();
+    if (atlas_.upload()) atlas_.releasePixels(); // the texture holds them now
     if (!shader_.build("ui", kVs, kFs, error)) return false;
     uScreen_ = shader_.uniform("uScreen");
     uTex_ = shader_.uniform("uTex");

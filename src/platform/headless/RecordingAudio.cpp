@@ -17,7 +17,7 @@ double pitchRate(float pitch) {
 
 AudioBackend::VoiceId RecordingAudio::play(const AudioClip* clip, float volume, float pitch, bool loop) {
     // Same refusal as the real mixer, so a test sees what a player would hear.
-    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return NoVoice;
+    if (!clip || clip->frameCount() == 0 || clip->sampleRate <= 0) return NoVoice;
     VoiceId id = nextId_++;
     if (nextId_ == NoVoice) nextId_ = 1;
     voices_.push_back({id, VoiceState{clip, volume, pitch, loop, false, 0.0}});

@@ -48,6 +48,7 @@ public:
     float listenerVolume() const override { return listenerVolume_; }
     void setListenerPaused(bool paused) override { listenerPaused_ = paused; }
     bool listenerPaused() const override { return listenerPaused_; }
+    bool needsSamples() const override { return false; }
 
     // Moves the clock on; one call is one frame.
     void advance(double seconds);

@@ -21,7 +21,17 @@ DevOverlay::~DevOverlay() {
 }
 
 bool DevOverlay::init(SDL_Window* window, void* glContext) {
+    window_ = window;
+    glContext_ = glContext;
+    return window != nullptr;
+}
+
+bool DevOverlay::start() {
     if (ready_) return true;
+    if (failed_ || !window_) return false;
+    failed_ = true; // until it worked: a failed start is not retried every frame
+    SDL_Window* window = window_;
+    void* glContext = glContext_;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -42,6 +52,7 @@ bool DevOverlay::init(SDL_Window* window, void* glContext) {
         return false;
     }
     ready_ = true;
+    failed_ = false;
     return true;
 }
 
@@ -233,7 +244,12 @@ void DevOverlay::drawInspector(Engine& engine) {
 }
 
 void DevOverlay::draw(Engine& engine, const FrameTimes& t) {
-    if (!ready_ || !visible_) return;
+    if (!visible_) return;
+    if (!ready_ && !start()) {
+        log().warn("overlay: Dear ImGui did not start");
+        visible_ = false;
+        return;
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

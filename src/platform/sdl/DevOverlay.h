@@ -28,7 +28,8 @@ class DevOverlay {
     DevOverlay(const DevOverlay&) = delete;
     DevOverlay& operator=(const DevOverlay&) = delete;
 
-    // Needs the window's current GL context; false when ImGui cannot start.
+    // Remembers the window; ImGui starts (font, GL objects) the first time
+    // the overlay is shown, so a game that never opens it does not pay for it.
     bool init(SDL_Window* window, void* glContext);
     void shutdown();
 
@@ -45,11 +46,16 @@ class DevOverlay {
     void draw(Engine& engine, const FrameTimes& times);
 
   private:
+    // Needs the window's current GL context; false when ImGui cannot start.
+    bool start();
     void drawTree(GameObject* o);
     void drawInspector(Engine& engine);
     void drawComponent(Component* c, int index);
 
+    SDL_Window* window_ = nullptr;
+    void* glContext_ = nullptr;
     bool ready_ = false;
+    bool failed_ = false;
     bool visible_ = false;
     Ref<GameObject> selected_;
     double smoothFrameMs_ = 0.0;

@@ -1,12 +1,19 @@
 #include "platform/sdl/GameWindow.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
@@ -17,6 +24,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/desktop/DataDirectory.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
 #include "platform/headless/RecordingAudio.h"
@@ -36,6 +44,28 @@ double ms(Steady::time_point a, Steady::time_point b) {
 }
 } // namespace
 
+// The window as the game's settings see it.
+class WindowDisplay final : public Display {
+  public:
+    WindowDisplay(SdlWindow& window, int& frameCap) : window_(window), frameCap_(frameCap) {}
+    void setWindowMode(int width, int height, bool fullscreen) override {
+        if (fullscreen) {
+            window_.setFullscreen(true);
+            return;
+        }
+        if (window_.fullscreen()) window_.setFullscreen(false);
+        window_.setWindowSize(width, height);
+    }
+    void setVsync(bool on) override {
+        if (on != window_.vsync()) window_.setVsync(on);
+    }
+    void setFrameCap(int fps) override { frameCap_ = std::clamp(fps, 1, 60); }
+
+  private:
+    SdlWindow& window_;
+    int& frameCap_;
+};
+
 struct GameWindow::Impl {
     GameWindowOptions options;
     SdlWindow window;
@@ -49,9 +79,15 @@ struct GameWindow::Impl {
     FrameTimes times;
     std::shared_ptr<SdlAudioDevice> audio;
     std::shared_ptr<RecordingAudio> silence; // when there is no device
+    std::vector<double> frameMs; // with --timings: each frame, swap included
+    int reusedSceneFrames = 0;
+    Steady::time_point opened;
     bool screenshotWanted = false;
     bool quit = false;
     std::uint64_t framesDrawn = 0;
+    int frameCap = 60;       // frames drawn a second; the game steps 60 regardless
+    float drawCredit = 1.0f; // a frame is drawn each time this reaches 1
+    bool drewThisStep = true;
 
     void pollEvents(Engine& engine);
     void takeScreenshot();
@@ -69,6 +105,18 @@ GameWindow::~GameWindow() {
 bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
     Impl& m = *impl_;
     m.options = o;
+    m.opened = Steady::now();
+    // Textures and models need no GL: they load while the window, the context
+    // and the programs come up. (The future waits for them on every return.)
+    std::future<std::string> assets;
+    if (!o.assetsDir.empty())
+        assets = std::async(std::launch::async, [&m, dir = o.assetsDir] {
+            std::string err, problems;
+            m.textures.setCache(DiskCache(DiskCache::defaultDirectory()));
+            if (!m.textures.loadDirectory(dir + "/textures", &err)) problems += "textures: " + err + "\n";
+            if (!m.meshes.loadModels(dir + "/models", &err)) problems += "models: " + err + "\n";
+            return problems;
+        });
     dl::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
@@ -94,19 +142,28 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
         m.window.close();
         return false;
     }
-    if (!o.assetsDir.empty()) {
-        if (!m.textures.loadDirectory(o.assetsDir + "/textures", &err)) log().warn("textures: {}", err);
-        if (!m.meshes.loadModels(o.assetsDir + "/models", &err)) log().warn("models: {}", err);
+    if (assets.valid()) {
+        std::string problems = assets.get();
+        for (std::size_t at = 0, end; (end = problems.find('\n', at)) != std::string::npos; at = end + 1)
+            log().warn("{}", problems.substr(at, end - at));
     }
     m.renderer.setLibraries(&m.meshes, &m.textures);
     m.builder.setLibraries(&m.meshes, &m.textures);
     m.builder.setRenderer(&m.renderer);
     m.renderer.resize(m.window.drawableWidth(), m.window.drawableHeight());
+    // A player's own controller mappings, before any controller is opened.
+    m.input.loadControllerMappings((configDirectory() / "gamecontrollerdb.txt").string());
     m.input.open(m.window.handle());
     if (!m.overlay.init(m.window.handle(), m.window.glContext()))
         log().warn("overlay: Dear ImGui did not start");
-    log().info("window: {}x{}, {}", m.window.drawableWidth(), m.window.drawableHeight(),
-               m.window.rendererInfo());
+    SDL_DisplayMode mode{};
+    const int screen = SDL_GetWindowDisplayIndex(m.window.handle());
+    const char* screenName = screen >= 0 ? SDL_GetDisplayName(screen) : nullptr;
+    if (screen < 0 || SDL_GetCurrentDisplayMode(screen, &mode) != 0) mode = SDL_DisplayMode{};
+    log().info("display: {} ({}), {}x{} at {} Hz; window {}x{}{}", screenName ? screenName : "?",
+               SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", mode.w, mode.h, mode.refresh_rate,
+               m.window.drawableWidth(), m.window.drawableHeight(), m.window.fullscreen() ? ", full screen" : "");
+    log().info("renderer: {}", m.window.rendererInfo());
     return true;
 }
 
@@ -114,7 +171,7 @@ void GameWindow::attach(Engine& engine) {
     Impl& m = *impl_;
     // A screenshot run draws as fast as it can and keeps the fixed clock, so
     // its frames are the same as headless ones.
-    if (m.options.screenshot.empty()) engine.setClock(std::make_unique<RealClock>());
+    if (m.options.screenshot.empty() && m.options.timings.empty()) engine.setClock(std::make_unique<RealClock>());
     engine.setScreenSize(m.window.drawableWidth(), m.window.drawableHeight());
     engine.ui().setTextures(&m.textures);
     if (m.options.sound) {
@@ -123,6 +180,7 @@ void GameWindow::attach(Engine& engine) {
         if (dev) {
             m.audio = std::shared_ptr<SdlAudioDevice>(std::move(dev));
             engine.setAudio(m.audio);
+            log().info("audio: {} at {} Hz", m.audio->describe(), m.audio->sampleRate());
         } else {
             log().warn("audio: no sound device ({}); the game runs silent", err);
         }
@@ -131,7 +189,12 @@ void GameWindow::attach(Engine& engine) {
         m.silence = std::make_shared<RecordingAudio>(1000);
         engine.setAudio(m.silence);
     }
+    // Sounds synthesise on worker threads while the first scene loads.
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::path(engine.config().assetsDir) / "sounds", ec))
+        engine.audioClips();
     engine.services().links = std::make_shared<WindowLinks>(m.window, engine.services().links);
+    engine.services().display = std::make_shared<WindowDisplay>(m.window, m.frameCap);
     auto previous = engine.beforeFrame;
     engine.beforeFrame = [this, previous](Engine& e) {
         impl_->pollEvents(e);
@@ -184,13 +247,22 @@ bool GameWindow::step(Engine& engine) {
     auto t0 = Steady::now();
     engine.frame();
     auto t1 = Steady::now();
+    if (m.silence) m.silence->advance(engine.time().unscaledDeltaTime);
+    // The frame cap and a minimised window skip drawing, never the game's step.
+    // A screenshot run draws every frame, as headless runs step.
+    m.drewThisStep = true;
+    if (m.options.screenshot.empty()) {
+        m.drawCredit = std::min(1.0f, m.drawCredit + float(m.frameCap) / 60.0f);
+        m.drewThisStep = m.drawCredit >= 1.0f - 1e-4f && !m.window.minimised();
+    }
+    if (!m.drewThisStep) return !(m.quit || engine.quitRequested());
+    m.drawCredit -= 1.0f;
     m.frame.clear();
     m.builder.build(engine, m.frame);
     if (decorate) decorate(engine, m.frame);
     engine.ui().buildRenderList(m.frame);
     m.renderer.render(m.frame);
     ++m.framesDrawn;
-    if (m.silence) m.silence->advance(engine.time().unscaledDeltaTime);
     if (m.screenshotWanted) {
         m.screenshotWanted = false;
         m.takeScreenshot();
@@ -209,21 +281,61 @@ void GameWindow::pushEvent(const SDL_Event& e) {
     SDL_PushEvent(&copy);
 }
 
+namespace {
+
+// Monotonic nanoseconds, comparable across processes: a benchmark that
+// starts the game reads the first frame's time against its own clock.
+long long monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000000000ll + t.tv_nsec;
+}
+
+} // namespace
+
 int GameWindow::run(Engine& engine) {
     Impl& m = *impl_;
     const bool shot = !m.options.screenshot.empty();
+    const bool timed = !m.options.timings.empty();
+    long long firstFrameNs = 0;
+    Steady::time_point firstFrameAt{};
     for (;;) {
+        auto t0 = Steady::now();
         bool going = step(engine);
+        if (timed) {
+            m.window.swap();
+            glFinish(); // the frame is only drawn once the rasteriser is done with it
+            m.frameMs.push_back(ms(t0, Steady::now()));
+            m.reusedSceneFrames += m.renderer.lastFrameReusedScene() ? 1 : 0;
+            if (m.framesDrawn == 1) {
+                firstFrameNs = monotonicNs();
+                firstFrameAt = Steady::now();
+            }
+            if (m.framesDrawn < std::uint64_t(std::max(1, m.options.frames)) && going) continue;
+            rusage use{};
+            getrusage(RUSAGE_SELF, &use);
+            std::ofstream out(m.options.timings);
+            out << "{\"firstFrameNs\": " << firstFrameNs << ", \"openToFirstFrameMs\": " << ms(m.opened, firstFrameAt)
+                << ", \"maxRssKiB\": " << use.ru_maxrss << ", \"reusedSceneFrames\": " << m.reusedSceneFrames
+                << ", \"frameMs\": [";
+            for (std::size_t i = 0; i < m.frameMs.size(); ++i) out << (i ? ", " : "") << m.frameMs[i];
+            out << "]}\n";
+            if (!out) {
+                log().error("timings: cannot write {}", m.options.timings);
+                return 1;
+            }
+            return 0;
+        }
         if (shot && m.framesDrawn >= std::uint64_t(std::max(1, m.options.frames))) {
             // Read back before the swap: the back buffer holds this frame.
             std::string err;
             if (!writeScreenshot(m.renderer, m.options.screenshot, &err)) {
                 log().error("screenshot: {}", err);
-                return 1;
+                return 2;
             }
             return 0;
         }
-        m.window.swap();
+        if (m.drewThisStep) m.window.swap();
         if (!going) return 0;
         // A screenshot run renders as fast as it can.
         if (!shot) m.window.pace();

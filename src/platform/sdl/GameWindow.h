@@ -25,6 +25,9 @@ struct GameWindowOptions {
     std::string screenshotDir; // where F12 saves
     std::string assetsDir;     // models/ and textures/ for the renderer
     bool sound = true;
+    // Writes start-up and frame timings here (JSON) after `frames` frames,
+    // then stops; frames run on the fixed clock, unpaced, as a screenshot run.
+    std::string timings;
 };
 
 // The game in a window: the SDL window and its GL renderer, sound, keyboard,

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlAudioDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 namespace dl {
 
@@ -15,11 +16,40 @@ private:
     SDL_AudioDeviceID id_;
 };
 
+namespace {
+
+// libasound prints its own complaints ("ALSA lib confmisc.c: cannot find card
+// '0'") on stderr while SDL probes a machine without a sound card. The game
+// says it once, in its own words; the library's lines go nowhere. SDL loads
+// the same libasound, so its handler set here holds for SDL's calls too.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!lib) return; // no ALSA, nothing to say either
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&quietAlsa);
+    // The library stays loaded for SDL.
+}
+
+} // namespace
+
+std::string SdlAudioDevice::describe() const {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return std::string(driver ? driver : "?") + " default device, " + std::to_string(bufferFrames_) +
+           "-frame buffer";
+}
+
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(const Options& options, std::string* error) {
     auto fail = [error](const std::string& what) {
         if (error) *error = what;
         return std::unique_ptr<SdlAudioDevice>();
     };
+    silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail(std::string("no audio driver: ") + SDL_GetError());
 

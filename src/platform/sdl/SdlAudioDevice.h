@@ -26,6 +26,8 @@ public:
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
     int sampleRate() const { return sampleRate_; }
+    // Driver and buffer, for the log's header.
+    std::string describe() const;
     int bufferFrames() const { return bufferFrames_; }
     // Output frames the callback has produced so far.
     long long framesMixed() const;

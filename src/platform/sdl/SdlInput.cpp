@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -66,6 +67,21 @@ void SdlInput::open(SDL_Window* window) {
         controllersHere_ = true;
     }
     // Controllers already plugged in arrive as "device added" events too.
+}
+
+int SdlInput::loadControllerMappings(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return 0;
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return -1;
+        controllersHere_ = true;
+    }
+    int n = SDL_GameControllerAddMappingsFromFile(path.c_str());
+    if (n < 0)
+        log().warn("input: the controller mappings in {} cannot be read: {}", path, SDL_GetError());
+    else
+        log().info("input: {} controller mapping(s) from {}", n, path);
+    return n;
 }
 
 void SdlInput::close() {
@@ -207,7 +223,27 @@ void SdlInput::handle(const SDL_Event& e, Input& in) {
     }
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_LEAVE) in.setPointerHover(false, in.pointerPosition());
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll(in);
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            releaseAll(in);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            releaseAll(in);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            minimised_ = false;
+            break;
+        default:
+            break;
+        }
+        in.setFocus(focused_ && !minimised_);
         return;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

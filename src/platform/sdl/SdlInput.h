@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 union SDL_Event;
@@ -25,6 +26,10 @@ class SdlInput {
 
     // Starts the controller subsystem and opens the controllers already attached.
     void open(SDL_Window* window);
+    // Adds the controller mappings of a user's gamecontrollerdb.txt (SDL's
+    // format) before controllers are opened. Returns how many were added, 0
+    // when there is no such file, -1 when SDL refused it (logged).
+    int loadControllerMappings(const std::string& path);
     void close();
 
     // Feeds one event into `input`.
@@ -58,6 +63,8 @@ class SdlInput {
     std::vector<Finger> fingers_;
     bool keyboardEscape_ = false;
     bool mouseDown_ = false;
+    bool focused_ = true;
+    bool minimised_ = false;
 };
 
 } // namespace dl

@@ -162,6 +162,28 @@ void SdlWindow::setFullscreen(bool on) {
     updateDrawableSize();
 }
 
+void SdlWindow::setWindowSize(int width, int height) {
+    if (!window_ || width <= 0 || height <= 0) return;
+    if (!fullscreen_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w != width || h != height) SDL_SetWindowSize(window_, width, height);
+    }
+    updateDrawableSize();
+}
+
+void SdlWindow::setVsync(bool on) {
+    if (!context_) return;
+    // Adaptive vsync first (a late frame tears rather than waits a whole refresh), then plain.
+    if (on && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!on) SDL_GL_SetSwapInterval(0);
+    vsync_ = on;
+}
+
+bool SdlWindow::minimised() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 void SdlWindow::setKeepAwake(bool on) {
     if (on)
         SDL_DisableScreenSaver();

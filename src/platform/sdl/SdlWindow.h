@@ -18,8 +18,9 @@ struct WindowOptions {
     double framesPerSecond = 60.0;
 };
 
-// The SDL2 window with its OpenGL 3.3 core context. Vsync is off: the window
-// paces frames itself, so the game runs at 60 per second on any display.
+// The SDL2 window with its OpenGL 3.3 core context. The window paces frames
+// itself, so the game runs at 60 per second on any display; vsync (off unless
+// the settings ask) only keeps each swap off the middle of a refresh.
 class SdlWindow {
   public:
     SdlWindow() = default;
@@ -50,6 +51,12 @@ class SdlWindow {
     bool consumeResized();
 
     void setFullscreen(bool on);
+    // The windowed size in screen points; left alone while in full screen.
+    void setWindowSize(int width, int height);
+    // Waits for the display's refresh at each swap; the window's own pacing stays.
+    void setVsync(bool on);
+    bool vsync() const { return vsync_; }
+    bool minimised() const;
     bool fullscreen() const { return fullscreen_; }
     void setKeepAwake(bool on);
     bool keepAwake() const { return keepAwake_; }
@@ -70,6 +77,7 @@ class SdlWindow {
     std::string error_;
     bool quit_ = false;
     bool fullscreen_ = false;
+    bool vsync_ = false;
     bool keepAwake_ = false;
     bool resized_ = false;
     bool sdlInitHere_ = false;

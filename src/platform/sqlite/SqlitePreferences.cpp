@@ -1,6 +1,7 @@
 #include "platform/sqlite/SqlitePreferences.h"
 
-#include <spdlog/spdlog.h>
+#include <cctype>
+#include "engine/core/Log.h"
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -51,9 +52,7 @@ int storedKind(Preferences::Kind k) {
 // Recovery is loud on purpose: the player should learn that the profile was
 // repaired even when the log goes nowhere.
 void report(const std::string& message) {
-    spdlog::error("{}", message);
-    std::fprintf(stderr, "dustline: %s\n", message.c_str());
-    std::fflush(stderr);
+    log().error("{}", message);
 }
 
 fs::path withSuffix(const fs::path& p, const char* suffix) {
@@ -142,17 +141,17 @@ bool exec(sqlite3* db, const char* sql, std::string& error) {
     return false;
 }
 
-sqlite3* openDatabase(const fs::path& path, int flags, std::chrono::milliseconds busyTimeout, int& rc,
+sqlite3* openDatabase(const fs::path& path, int flags, const ProfileStoreOptions& opts, int& rc,
                       std::string& error) {
     sqlite3* db = nullptr;
-    rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    rc = sqlite3_open_v2(path.c_str(), &db, flags, opts.vfs);
     if (rc != SQLITE_OK) {
         error = errorOf(db);
         sqlite3_close_v2(db);
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
+    sqlite3_busy_timeout(db, static_cast<int>(opts.busyTimeout.count()));
     return db;
 }
 
@@ -302,11 +301,11 @@ Verdict checkAndLoad(sqlite3* db, std::map<std::string, Preferences::Entry, std:
 
 // Opens an existing file and checks it. On anything but Ok the connection is
 // closed without a checkpoint, so the file is moved aside exactly as found.
-sqlite3* openAndCheck(const fs::path& path, int flags, std::chrono::milliseconds busyTimeout,
+sqlite3* openAndCheck(const fs::path& path, int flags, const ProfileStoreOptions& opts,
                       std::map<std::string, Preferences::Entry, std::less<>>& out, Verdict& verdict,
                       std::string& reason) {
     int rc = SQLITE_OK;
-    sqlite3* db = openDatabase(path, flags, busyTimeout, rc, reason);
+    sqlite3* db = openDatabase(path, flags, opts, rc, reason);
     if (!db) {
         verdict = verdictFor(rc);
         return nullptr;
@@ -323,7 +322,7 @@ sqlite3* openAndCheck(const fs::path& path, int flags, std::chrono::milliseconds
 
 // Copies a whole database with the backup API into a temporary file, then
 // renames it over `target`, so an interrupted copy never replaces a good file.
-bool copyDatabase(sqlite3* source, const fs::path& target, std::chrono::milliseconds busyTimeout,
+bool copyDatabase(sqlite3* source, const fs::path& target, const ProfileStoreOptions& opts,
                   std::string& error) {
     const fs::path tmp = withSuffix(target, ".tmp");
     std::error_code ec;
@@ -332,7 +331,7 @@ bool copyDatabase(sqlite3* source, const fs::path& target, std::chrono::millisec
         fs::remove(withSuffix(tmp, suffix), ec);
 
     int rc = SQLITE_OK;
-    sqlite3* dest = openDatabase(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout, rc, error);
+    sqlite3* dest = openDatabase(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, opts, rc, error);
     if (!dest) return false;
     bool ok = false;
     if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main")) {
@@ -369,14 +368,14 @@ bool copyDatabase(sqlite3* source, const fs::path& target, std::chrono::millisec
 // Builds the empty profile beside its final name and renames it into place,
 // so a game killed while creating it never leaves a half-made file that the
 // next start would have to treat as damage.
-sqlite3* createProfile(const fs::path& path, std::chrono::milliseconds busyTimeout, std::string& error) {
+sqlite3* createProfile(const fs::path& path, const ProfileStoreOptions& opts, std::string& error) {
     const fs::path tmp = withSuffix(path, ".tmp");
     std::error_code ec;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         fs::remove(withSuffix(tmp, suffix), ec);
 
     int rc = SQLITE_OK;
-    sqlite3* db = openDatabase(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout, rc, error);
+    sqlite3* db = openDatabase(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, opts, rc, error);
     if (!db) return nullptr;
     const std::string init = "BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
                              "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " +
@@ -402,7 +401,7 @@ sqlite3* createProfile(const fs::path& path, std::chrono::milliseconds busyTimeo
         return nullptr;
     }
     syncDirectory(path.parent_path());
-    return openDatabase(path, SQLITE_OPEN_READWRITE, busyTimeout, rc, error);
+    return openDatabase(path, SQLITE_OPEN_READWRITE, opts, rc, error);
 }
 
 int acquireLock(const fs::path& path, std::chrono::milliseconds wait, bool& busy, std::string& error) {
@@ -449,6 +448,57 @@ fs::path SqlitePreferences::lockPath(const fs::path& dir) {
 SqlitePreferences::SqlitePreferences(fs::path dir, int lockFd, const ProfileStoreOptions& options)
     : dir_(std::move(dir)), lockFd_(lockFd), options_(options) {}
 
+std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readEntries(const fs::path& dir,
+                                                                              std::string& error) {
+    const fs::path path = databasePath(dir);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        error = "there is no profile folder " + dir.string();
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(path, ec)) {
+        error = "there is no profile in " + dir.string();
+        return std::nullopt;
+    }
+    std::map<std::string, Entry, std::less<>> found;
+    Verdict verdict = Verdict::Ok;
+    std::string reason;
+    // A profile closed cleanly has no write-ahead log: it is then opened as
+    // immutable, so SQLite leaves no -wal or -shm file of its own beside it.
+    // With a log (a game running, or one that stopped hard) the log is read too.
+    int flags = SQLITE_OPEN_READONLY;
+    fs::path target = path;
+    if (!fs::exists(withSuffix(path, "-wal"), ec)) {
+        std::string uri = "file:";
+        static const char* hex = "0123456789ABCDEF";
+        for (unsigned char c : path.string()) {
+            if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+                uri += char(c);
+            } else {
+                uri += '%';
+                uri += hex[c >> 4];
+                uri += hex[c & 15];
+            }
+        }
+        target = uri + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    sqlite3* db = openAndCheck(target, flags, ProfileStoreOptions{}, found, verdict, reason);
+    if (!db) {
+        if (verdict == Verdict::Damaged)
+            error = "the profile " + path.string() + " is damaged (" + reason +
+                    "); it is left as it is, and the game sets it aside when it next starts";
+        else
+            error = "the profile " + path.string() + " cannot be read" + (reason.empty() ? "" : ": " + reason);
+        return std::nullopt;
+    }
+    sqlite3_close_v2(db);
+    std::vector<Entry> out;
+    out.reserve(found.size());
+    for (auto& [k, e] : found) out.push_back(std::move(e));
+    return out;
+}
+
 SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir) {
     return open(dir, ProfileStoreOptions{});
 }
@@ -491,10 +541,10 @@ SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir,
     bool restore = false;
     if (fs::exists(db, ec)) {
         Verdict verdict = Verdict::Ok;
-        conn = openAndCheck(db, rw, options.busyTimeout, self.entries_, verdict, error);
+        conn = openAndCheck(db, rw, options, self.entries_, verdict, error);
         if (verdict == Verdict::Unavailable)
             return fail(ProfileOpenError::Code::Unusable,
-                        "cannot read the profile " + db.string() + ": " + error);
+                        "cannot open the profile " + db.string() + ": " + error);
         if (verdict == Verdict::Damaged) {
             rec.reason = error;
             std::string moveError;
@@ -524,13 +574,13 @@ SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir,
             std::map<std::string, Entry, std::less<>> scratch;
             Verdict verdict = Verdict::Ok;
             std::string why;
-            sqlite3* source = openAndCheck(bak, rw, options.busyTimeout, scratch, verdict, why);
+            sqlite3* source = openAndCheck(bak, rw, options, scratch, verdict, why);
             if (verdict == Verdict::Unavailable)
                 return fail(ProfileOpenError::Code::Unusable,
-                            "cannot read the profile backup " + bak.string() + ": " + why);
+                            "cannot open the profile backup " + bak.string() + ": " + why);
             if (source) {
                 std::string copyError;
-                bool copied = copyDatabase(source, db, options.busyTimeout, copyError);
+                bool copied = copyDatabase(source, db, options, copyError);
                 sqlite3_close_v2(source);
                 // Starting empty now would overwrite the good backup at the next refresh.
                 if (!copied)
@@ -552,19 +602,30 @@ SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir,
 
     if (!conn && fs::exists(db, ec)) {
         Verdict verdict = Verdict::Ok;
-        conn = openAndCheck(db, rw, options.busyTimeout, self.entries_, verdict, error);
+        conn = openAndCheck(db, rw, options, self.entries_, verdict, error);
         if (!conn)
             return fail(ProfileOpenError::Code::Unusable,
                         "cannot open the profile " + db.string() + ": " + error);
     }
     if (!conn) {
-        conn = createProfile(db, options.busyTimeout, error);
+        conn = createProfile(db, options, error);
         if (!conn)
             return fail(ProfileOpenError::Code::Unusable,
                         "cannot create the profile " + db.string() + ": " + error);
     }
     if (!self.attach(conn, error))
         return fail(ProfileOpenError::Code::Unusable, "cannot use the profile " + db.string() + ": " + error);
+    // Found now rather than at the end of a race: a profile that cannot be
+    // written would otherwise lose the race's progress without a word. The
+    // store stays usable for reading (dumps, a window that says so).
+    std::string why;
+    if (!self.probeWrite(why)) {
+        self.writable_ = false;
+        result.error = ProfileOpenError{ProfileOpenError::Code::Unwritable,
+                                        "the profile " + db.string() + " cannot be written (" + why +
+                                            "); progress would not be saved"};
+        return result;
+    }
     self.refreshBackup();
     return result;
 }
@@ -604,16 +665,31 @@ void SqlitePreferences::detach() {
         *st = nullptr;
     }
     if (db_) {
-        if (sqlite3_close(db_) != SQLITE_OK) spdlog::error("closing the profile failed: {}", errorOf(db_));
+        if (sqlite3_close(db_) != SQLITE_OK) log().error("closing the profile failed: {}", errorOf(db_));
         db_ = nullptr;
     }
+}
+
+bool SqlitePreferences::probeWrite(std::string& error) {
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error = "the file or its folder is read-only";
+        return false;
+    }
+    // Rewriting the version commits one page and syncs it, as a flush does.
+    const std::string probe = "BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
+    if (exec(db_, probe.c_str(), error)) return true;
+    if (!sqlite3_get_autocommit(db_)) {
+        std::string ignored;
+        exec(db_, "ROLLBACK", ignored);
+    }
+    return false;
 }
 
 bool SqlitePreferences::refreshBackup() {
     if (!db_) return false;
     std::string error;
-    if (!copyDatabase(db_, backupPath(dir_), options_.busyTimeout, error)) {
-        spdlog::warn("could not refresh the profile backup {}: {}", backupPath(dir_).string(), error);
+    if (!copyDatabase(db_, backupPath(dir_), options_, error)) {
+        log().warn("could not refresh the profile backup {}: {}", backupPath(dir_).string(), error);
         return false;
     }
     return true;
@@ -621,7 +697,7 @@ bool SqlitePreferences::refreshBackup() {
 
 SqlitePreferences::~SqlitePreferences() {
     if (!dirty_.empty() && !flush())
-        spdlog::error("{} profile entries were not saved at shutdown", dirty_.size());
+        log().error("{} profile entries were not saved at shutdown", dirty_.size());
     detach();
     if (lockFd_ >= 0) ::close(lockFd_);
 }
@@ -690,8 +766,9 @@ void SqlitePreferences::deleteKey(const std::string& key) {
 bool SqlitePreferences::flush() {
     if (dirty_.empty()) return true;
     if (!db_) {
-        spdlog::error("profile flush failed: the profile is not open; {} entries stay pending",
-                      dirty_.size());
+        log().error("profile flush failed: the profile is not open; {} entries stay pending", dirty_.size());
+        ++flushFailures_;
+        saveProblem_ = "the profile is not open";
         return false;
     }
     std::string error;
@@ -706,7 +783,10 @@ bool SqlitePreferences::flush() {
             sqlite3_step(rollback_);
             sqlite3_reset(rollback_);
         }
-        spdlog::error("profile flush failed at {}: {}; {} entries stay pending", stage, error, dirty_.size());
+        log().error("profile flush failed at {}: {}; {} entries stay pending and are tried again at the next flush",
+                    stage, error, dirty_.size());
+        ++flushFailures_;
+        saveProblem_ = error;
         return false;
     };
 
@@ -742,6 +822,8 @@ bool SqlitePreferences::flush() {
     }
     if (!step(commit_)) return fail("commit");
     dirty_.clear();
+    if (!saveProblem_.empty()) log().warn("profile saved again after {} failed flush(es)", flushFailures_);
+    saveProblem_.clear();
     return true;
 }
 
@@ -761,7 +843,7 @@ std::optional<Preferences::Kind> SqlitePreferences::kindOf(const std::string& ke
 
 std::optional<std::vector<fs::path>> SqlitePreferences::resetAside() {
     // Whatever the player did last belongs in the file that is kept.
-    if (!flush()) spdlog::warn("resetting the profile with {} unsaved entries", dirty_.size());
+    if (!flush()) log().warn("resetting the profile with {} unsaved entries", dirty_.size());
     detach();
     const fs::path db = databasePath(dir_);
     const fs::path bak = backupPath(dir_);
@@ -771,17 +853,17 @@ std::optional<std::vector<fs::path>> SqlitePreferences::resetAside() {
         report("cannot reset the profile: " + error);
         Verdict verdict = Verdict::Ok;
         sqlite3* conn =
-            openAndCheck(db, SQLITE_OPEN_READWRITE, options_.busyTimeout, entries_, verdict, error);
+            openAndCheck(db, SQLITE_OPEN_READWRITE, options_, entries_, verdict, error);
         if (!conn || !attach(conn, error)) report("cannot reopen the profile " + db.string() + ": " + error);
         return std::nullopt;
     }
     // The backup goes too, or the next start would bring the old profile back.
     std::error_code ec;
     if (fs::exists(bak, ec) && !moveAside(bak, "reset", moved, error))
-        spdlog::warn("could not move the profile backup aside: {}", error);
+        log().warn("could not move the profile backup aside: {}", error);
     entries_.clear();
     dirty_.clear();
-    sqlite3* conn = createProfile(db, options_.busyTimeout, error);
+    sqlite3* conn = createProfile(db, options_, error);
     if (!conn || !attach(conn, error)) {
         report("cannot create a fresh profile " + db.string() + ": " + error);
         return moved;

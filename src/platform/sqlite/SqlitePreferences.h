@@ -21,6 +21,9 @@ struct ProfileOpenError {
     enum class Code {
         Locked,   // another running game holds the profile
         Unusable, // the folder or the database cannot be used at all
+        // It opened and reads, but a write failed: the store comes with the
+        // error, for reading only; every flush will fail.
+        Unwritable,
     };
     Code code = Code::Unusable;
     std::string message;
@@ -31,6 +34,9 @@ struct ProfileStoreOptions {
     std::chrono::milliseconds lockWait{2000};
     // How long a flush waits for an outside reader (the sqlite3 shell, say).
     std::chrono::milliseconds busyTimeout{2000};
+    // The SQLite VFS to open the files through; null for the default. Tests
+    // use one that fails or loses writes.
+    const char* vfs = nullptr;
 };
 
 // What opening the profile had to repair, for the log and for tests.
@@ -55,11 +61,18 @@ class SqlitePreferences final : public Preferences {
     struct OpenResult {
         std::unique_ptr<SqlitePreferences> store;
         std::optional<ProfileOpenError> error;
-        explicit operator bool() const { return store != nullptr; }
+        // False also for a store that opened unwritable: callers that can
+        // live with reading only look at `store` and `error` themselves.
+        explicit operator bool() const { return store != nullptr && !error; }
     };
 
     static OpenResult open(const std::filesystem::path& dir);
     static OpenResult open(const std::filesystem::path& dir, const ProfileStoreOptions& options);
+
+    // The entries of the profile in `dir`, sorted by key, read without
+    // writing, locking, repairing or creating anything. Nothing, with a line
+    // in `error`, when there is no profile or it cannot be read.
+    static std::optional<std::vector<Entry>> readEntries(const std::filesystem::path& dir, std::string& error);
 
     static std::filesystem::path databasePath(const std::filesystem::path& dir);
     static std::filesystem::path backupPath(const std::filesystem::path& dir);
@@ -85,6 +98,9 @@ class SqlitePreferences final : public Preferences {
     const std::filesystem::path& directory() const { return dir_; }
     const ProfileRecovery& recovery() const { return recovery_; }
     std::size_t pendingCount() const { return dirty_.size(); }
+    bool writable() const { return writable_; }
+    const std::string& saveProblem() const override { return saveProblem_; }
+    int flushFailures() const override { return flushFailures_; }
 
     // Moves the profile and its backup aside (pending writes are flushed into
     // the old file first) and carries on with an empty profile. Returns the
@@ -98,6 +114,7 @@ class SqlitePreferences final : public Preferences {
     bool attach(sqlite3* db, std::string& error);
     void detach();
     bool refreshBackup();
+    bool probeWrite(std::string& error);
     const Entry* find(const std::string& key, Kind kind) const;
     Entry* slotForWrite(const std::string& key, Kind kind);
 
@@ -105,6 +122,9 @@ class SqlitePreferences final : public Preferences {
     int lockFd_ = -1;
     ProfileStoreOptions options_;
     ProfileRecovery recovery_;
+    bool writable_ = true;
+    std::string saveProblem_; // why the last flush failed; empty once one succeeds
+    int flushFailures_ = 0;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/audio/AudioLibrary.h"
+#include "engine/core/DiskCache.h"
 
 namespace dl {
 namespace {
@@ -96,6 +97,104 @@ TEST(AudioLibrary, ADuplicateNameAcrossDirectoriesIsReported) {
     auto report = lib.loadDirectory(b.path());
     ASSERT_EQ(report.errors.size(), 1u);
     EXPECT_NE(report.errors[0].find("already loaded"), std::string::npos);
+}
+
+TEST(AudioLibrary, TheSilentDeviceGetsLengthsWithoutSamples) {
+    TempDir dir;
+    dir.write("beep.json", kBeep);
+    dir.write("tune.json", R"({"duration": 1.25, "sampleRate": 22050, "voices": [{"wave": "saw", "freq": 110}]})");
+    AudioLibrary rendered, described;
+    ASSERT_TRUE(rendered.loadDirectory(dir.path(), AudioLibrary::Samples::Now).ok());
+    ASSERT_TRUE(described.loadDirectory(dir.path(), AudioLibrary::Samples::Never).ok());
+    for (const char* name : {"beep", "tune"}) {
+        const AudioClip* r = rendered.find(name);
+        const AudioClip* d = described.find(name);
+        ASSERT_TRUE(r && d) << name;
+        EXPECT_TRUE(d->samples.empty()) << name;
+        EXPECT_EQ(d->frameCount(), r->samples.size()) << name;
+        EXPECT_EQ(d->sampleRate, r->sampleRate) << name;
+        EXPECT_EQ(d->length(), r->length()) << name;
+    }
+    EXPECT_EQ(described.rendered(), 0);
+}
+
+TEST(AudioLibrary, BackgroundSynthesisGivesTheSameSamples) {
+    TempDir dir;
+    dir.write("beep.json", kBeep);
+    dir.write("boop.json", R"({"duration": 0.3, "voices": [{"wave": "noise", "seed": 3}]})");
+    AudioLibrary now, later;
+    ASSERT_TRUE(now.loadDirectory(dir.path(), AudioLibrary::Samples::Now).ok());
+    ASSERT_TRUE(later.loadDirectory(dir.path(), AudioLibrary::Samples::Background).ok());
+    // Asking for a clip puts it first in line; its length is known before its samples.
+    const AudioClip* boop = later.find("boop");
+    ASSERT_NE(boop, nullptr);
+    EXPECT_EQ(boop->frameCount(), now.find("boop")->samples.size());
+    later.waitUntilReady();
+    for (const char* name : {"beep", "boop"}) {
+        ASSERT_TRUE(later.find(name)->samplesReady()) << name;
+        EXPECT_EQ(later.find(name)->samples, now.find(name)->samples) << name;
+    }
+    EXPECT_EQ(later.rendered(), 2);
+}
+
+TEST(AudioLibrary, TheDiskCacheServesASecondStartAndFollowsTheRecipe) {
+    TempDir dir, cacheDir;
+    dir.write("beep.json", kBeep);
+    DiskCache cache(cacheDir.path());
+    const std::uint64_t key = AudioLibrary::cacheKey(kBeep);
+    std::vector<float> fresh;
+    {
+        AudioLibrary first;
+        ASSERT_TRUE(first.loadDirectory(dir.path(), AudioLibrary::Samples::Now, cache).ok());
+        EXPECT_EQ(first.rendered(), 1);
+        fresh = first.find("beep")->samples;
+        ASSERT_TRUE(fs::exists(cache.pathFor("sounds", key)));
+    }
+    {
+        AudioLibrary second;
+        ASSERT_TRUE(second.loadDirectory(dir.path(), AudioLibrary::Samples::Background, cache).ok());
+        second.waitUntilReady();
+        EXPECT_EQ(second.cacheHits(), 1);
+        EXPECT_EQ(second.rendered(), 0);
+        EXPECT_EQ(second.find("beep")->samples, fresh);
+    }
+    // A damaged entry is rebuilt, not played.
+    {
+        std::fstream f(cache.pathFor("sounds", key), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        f.put('\x7f');
+    }
+    {
+        AudioLibrary third;
+        ASSERT_TRUE(third.loadDirectory(dir.path(), AudioLibrary::Samples::Now, cache).ok());
+        EXPECT_EQ(third.cacheHits(), 0);
+        EXPECT_EQ(third.rendered(), 1);
+        EXPECT_EQ(third.find("beep")->samples, fresh);
+        EXPECT_TRUE(cache.read("sounds", key)) << "the rebuilt entry is written again";
+    }
+    // Another recipe under the same name is another key: the old rendering is never used.
+    const std::string changed = R"({"duration": 0.1, "voices": [{"wave": "sine", "freq": 900}]})";
+    EXPECT_NE(AudioLibrary::cacheKey(changed), key);
+    dir.write("beep.json", changed);
+    AudioLibrary fourth;
+    ASSERT_TRUE(fourth.loadDirectory(dir.path(), AudioLibrary::Samples::Now, cache).ok());
+    EXPECT_EQ(fourth.rendered(), 1);
+    EXPECT_NE(fourth.find("beep")->samples, fresh);
+}
+
+TEST(AudioLibrary, AForeignCacheEntryOfTheRightKeyIsNotTrusted) {
+    // A checksummed file whose contents disagree with the recipe (say, from an
+    // older build that forgot to raise the version) is rebuilt.
+    TempDir dir, cacheDir;
+    dir.write("beep.json", kBeep);
+    DiskCache cache(cacheDir.path());
+    std::vector<std::uint8_t> wrong(16 + 8 * sizeof(float), 0);
+    wrong[0] = 0x44; // rate 44100 would be 0x44ac; this one is nonsense
+    ASSERT_TRUE(cache.write("sounds", AudioLibrary::cacheKey(kBeep), wrong));
+    AudioLibrary lib;
+    ASSERT_TRUE(lib.loadDirectory(dir.path(), AudioLibrary::Samples::Now, cache).ok());
+    EXPECT_EQ(lib.cacheHits(), 0);
+    EXPECT_EQ(lib.find("beep")->samples.size(), 4410u);
 }
 
 } // namespace

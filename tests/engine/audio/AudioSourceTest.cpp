@@ -133,6 +133,27 @@ TEST_F(AudioSourceTest, PitchAndVolumeChangesReachThePlayingVoice) {
     EXPECT_EQ(audio->countPlays("engine"), 1); // the same voice all along
 }
 
+TEST_F(AudioSourceTest, MusicAndEffectsFollowTheirOwnVolumeSettingAtOnce) {
+    auto* effect = source("engine", true, true);
+    auto* other = engine->createObject("radio");
+    other->setActive(false);
+    auto* music = other->addComponent<AudioSource>();
+    music->clip = "grunt";
+    music->loop = true;
+    music->playOnAwake = true;
+    music->music = true;
+    music->volume = 0.5f;
+    bike->setActive(true);
+    other->setActive(true);
+    engine->userSettings().musicVolume = 0.4f;
+    engine->userSettings().effectsVolume = 0.25f;
+    engine->frame();
+    EXPECT_FLOAT_EQ(voiceOf("grunt")->volume, 0.2f) << "the source's 0.5 times the music volume";
+    EXPECT_FLOAT_EQ(voiceOf("engine")->volume, 0.25f);
+    effect->playOneShot("kick");
+    EXPECT_FLOAT_EQ(audio->voice(audio->lastPlay("kick")->id)->volume, 0.25f);
+}
+
 TEST_F(AudioSourceTest, MutePauseAndClipChanges) {
     auto* s = source("engine", true, true);
     bike->setActive(true);

@@ -217,6 +217,33 @@ TEST(Mixer, LoopsKeepPlayingAndOneShotsEnd) {
     EXPECT_NEAR(rms(mixLeft(m, kRate / 10)), 0.5 / std::sqrt(2.0), 0.01);
 }
 
+TEST(Mixer, AClipStillBeingSynthesisedStartsWhenItIsReady) {
+    // As the sound library hands it out before its worker is done: length known, no samples yet.
+    AudioClip t;
+    t.name = "late";
+    t.sampleRate = kRate;
+    t.frames = std::size_t(kRate / 10);
+    t.ready = std::make_shared<std::atomic<bool>>(false);
+    Mixer m(kRate);
+    auto id = m.play(&t, 1.0f, 1.0f, false);
+    ASSERT_NE(id, AudioBackend::NoVoice);
+    EXPECT_EQ(rms(mixLeft(m, kRate / 5)), 0.0) << "nothing sounds before the samples exist";
+    EXPECT_TRUE(m.isPlaying(id)) << "the voice waits at its start";
+    t.samples = tone(0.1).samples;
+    t.ready->store(true);
+    auto first = mixLeft(m, kRate / 20);
+    EXPECT_NEAR(rms(first), 0.5 / std::sqrt(2.0), 0.02) << "it plays from its start once ready";
+    mixLeft(m, kRate / 10);
+    EXPECT_FALSE(m.isPlaying(id)) << "and ends after its own length";
+
+    // A clip whose synthesis failed ends its voices instead of reading nothing.
+    AudioClip failed = t;
+    failed.samples.clear();
+    auto dud = m.play(&failed, 1.0f, 1.0f, true);
+    mixLeft(m, 64);
+    EXPECT_FALSE(m.isPlaying(dud));
+}
+
 TEST(Mixer, StopEndsTheIdAtOnceAndFadesWithoutAClick) {
     AudioClip t = tone(1.0);
     Mixer m(kRate);

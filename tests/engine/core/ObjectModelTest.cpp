@@ -46,6 +46,16 @@ public:
 
 DL_COMPONENT(HookRecorder) { b.field("label", &HookRecorder::label); }
 
+// Overrides only lateUpdate: the engine learns on the first frame that it
+// leaves the other per-frame hooks alone.
+class LateOnly : public Component {
+public:
+    std::string label = "late";
+    void lateUpdate() override { journal().push_back(label + ":lateUpdate"); }
+};
+
+DL_COMPONENT(LateOnly) { b.field("label", &LateOnly::label); }
+
 std::vector<std::string> take() {
     auto j = journal();
     journal().clear();
@@ -180,6 +190,75 @@ TEST_F(ObjectModel, ComponentAddedToAnInactiveObjectWakesWhenItIsActivated) {
     EXPECT_EQ(take(), (std::vector<std::string>{"x:awake", "x:onEnable"}));
     engine->frame();
     EXPECT_EQ(only(take(), "x:start").size(), 1u);
+}
+
+TEST_F(ObjectModel, DormantComponentsStartOnceWhenTheyCanInTheOrderTheyWereAdded) {
+    // a: inactive object; b: child of an inactive parent; c: disabled on an active object.
+    auto* a = engine->createObject("a");
+    a->setActive(false);
+    a->addComponent<HookRecorder>()->label = "a";
+    auto* parent = engine->createObject("p");
+    parent->setActive(false);
+    engine->createObject("b", parent)->addComponent<HookRecorder>()->label = "b";
+    auto* c = engine->createObject("c")->addComponent<HookRecorder>();
+    c->label = "c";
+    c->setEnabled(false);
+    engine->createObject("d")->addComponent<HookRecorder>()->label = "d";
+    test::frames(*engine, 3);
+    EXPECT_EQ(only(take(), "d:start").size(), 1u);
+    EXPECT_EQ(engine->waitingToStart(), 3u) << "only components that have not started wait";
+
+    // Woken in reverse order within one frame, they still start in the order they were added.
+    c->setEnabled(true);
+    parent->setActive(true);
+    a->setActive(true);
+    take();
+    engine->frame();
+    std::vector<std::string> starts;
+    for (const auto& e : take())
+        if (e.size() > 6 && e.compare(e.size() - 6, 6, ":start") == 0) starts.push_back(e);
+    EXPECT_EQ(starts, (std::vector<std::string>{"a:start", "b:start", "c:start"}));
+    EXPECT_EQ(engine->waitingToStart(), 0u);
+
+    a->setActive(false);
+    a->setActive(true);
+    engine->frame();
+    EXPECT_TRUE(only(take(), "a:start").empty()) << "a component starts once";
+}
+
+TEST_F(ObjectModel, PerFrameHooksKeepTheListOrderAcrossSkipsDestructionAndNewcomers) {
+    auto add = [&](const char* name) {
+        auto* r = engine->createObject(name)->addComponent<HookRecorder>();
+        r->label = name;
+        return r;
+    };
+    add("a");
+    engine->createObject("quiet")->addComponent<LateOnly>()->label = "q";
+    add("b");
+    add("c");
+    test::frames(*engine, 2);
+    take();
+    engine->frame();
+    auto updates = [](const std::vector<std::string>& j, const char* hook) {
+        std::vector<std::string> out;
+        for (const auto& e : j)
+            if (e.find(hook) != std::string::npos) out.push_back(e);
+        return out;
+    };
+    auto j = take();
+    EXPECT_EQ(updates(j, ":update"), (std::vector<std::string>{"a:update", "b:update", "c:update"}));
+    EXPECT_EQ(updates(j, ":lateUpdate"),
+              (std::vector<std::string>{"a:lateUpdate", "q:lateUpdate", "b:lateUpdate", "c:lateUpdate"}));
+
+    engine->destroy(engine->find("b"));
+    add("d");
+    engine->frame(); // b goes at the end of this frame; d joins
+    take();
+    engine->frame();
+    j = take();
+    EXPECT_EQ(updates(j, ":update"), (std::vector<std::string>{"a:update", "c:update", "d:update"}));
+    EXPECT_EQ(updates(j, ":lateUpdate"),
+              (std::vector<std::string>{"a:lateUpdate", "q:lateUpdate", "c:lateUpdate", "d:lateUpdate"}));
 }
 
 TEST_F(ObjectModel, DisablingAComponentStopsItsHooksOnly) {

@@ -196,6 +196,11 @@ TEST_F(FrameBuilderTest, LightSettingsAndScreenEffectsReachTheFrame) {
     EXPECT_EQ(frame.ambient, Color(0.1f, 0.2f, 0.3f, 1));
     EXPECT_EQ(frame.tint, Color(1, 0, 0, 0.25f));
     EXPECT_TRUE(frame.motionBlur);
+    engine->userSettings().reducedMotion = true;
+    build();
+    EXPECT_FALSE(frame.motionBlur) << "reduced motion leaves motion blur out";
+    EXPECT_EQ(frame.tint, Color(1, 0, 0, 0.25f)) << "a still tint is no motion";
+    engine->userSettings().reducedMotion = false;
     ASSERT_TRUE(fx->call("motionBlurOff"));
     build();
     EXPECT_FALSE(frame.motionBlur);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/TextureLibrary.h"
+#include "support/TestEngine.h"
 
 namespace dl {
 namespace {
@@ -129,6 +130,39 @@ TEST(TextureLibrary, ReloadKeepsTheIdAndBumpsTheRevision) {
     EXPECT_EQ(lib.find("t"), id);
     EXPECT_GT(lib.texture(id)->revision, rev);
     EXPECT_EQ(lib.texture(id)->pixel(0, 0), 0xff000000u);
+}
+
+TEST(TextureLibrary, TheDiskCacheGivesTheSameTexturesAndFollowsTheirDefinitions) {
+    test::TempDir cacheDir;
+    TextureLibrary generated, cached, again;
+    std::string err;
+    ASSERT_TRUE(generated.loadDirectory(kAssets + "/textures", &err)) << err;
+    cached.setCache(DiskCache(cacheDir.path()));
+    ASSERT_TRUE(cached.loadDirectory(kAssets + "/textures", &err)) << err;
+    EXPECT_EQ(cached.cacheHits(), 0) << "a fresh cache has nothing";
+    again.setCache(DiskCache(cacheDir.path()));
+    ASSERT_TRUE(again.loadDirectory(kAssets + "/textures", &err)) << err;
+    EXPECT_EQ(again.cacheHits(), generated.size());
+    for (const std::string& n : generated.names()) {
+        const TextureData* a = generated.texture(generated.find(n));
+        const TextureData* b = again.texture(again.find(n));
+        ASSERT_NE(b, nullptr) << n;
+        EXPECT_EQ(a->rgba, b->rgba) << n;
+        EXPECT_EQ(a->width, b->width) << n;
+        EXPECT_EQ(a->repeat, b->repeat) << n;
+        EXPECT_EQ(a->smooth, b->smooth) << n;
+    }
+
+    // A changed definition is a new key; a bad one still fails with the cache on.
+    const char* one = R"({"name": "probe", "size": 8, "layers": [{"pattern": "solid", "color": "#ff0000"}]})";
+    const char* two = R"({"name": "probe", "size": 8, "layers": [{"pattern": "solid", "color": "#0000ff"}]})";
+    EXPECT_NE(TextureLibrary::cacheKey(nlohmann::json::parse(one)), TextureLibrary::cacheKey(nlohmann::json::parse(two)));
+    TextureLibrary lib;
+    lib.setCache(DiskCache(cacheDir.path()));
+    ASSERT_TRUE(lib.parse(one, "one.json", &err)) << err;
+    ASSERT_TRUE(lib.parse(two, "two.json", &err)) << err;
+    EXPECT_EQ(lib.texture(lib.find("probe"))->pixel(0, 0), make(two).pixel(0, 0));
+    EXPECT_FALSE(lib.parse(R"({"name": "probe", "size": 0, "layers": []})", "bad.json", &err));
 }
 
 } // namespace

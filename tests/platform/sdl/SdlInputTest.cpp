@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "platform/sdl/SdlInput.h"
+#include "support/TestEngine.h"
 
 namespace dl {
 namespace {
@@ -132,6 +133,54 @@ TEST_F(VirtualController, UnpluggingLetsGoOfEverythingItHeld) {
     EXPECT_EQ(sdl.controllerCount(), 0);
     EXPECT_FALSE(in.padButton(PadButton::LeftShoulder));
     EXPECT_FALSE(in.holdButton("LeftButton"));
+}
+
+} // namespace
+} // namespace dl
+
+namespace dl {
+namespace {
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+TEST(SdlInput, FocusIsLostWhenTheWindowLosesItOrIsMinimised) {
+    SdlInput sdl;
+    Input in;
+    EXPECT_TRUE(in.hasFocus());
+    sdl.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), in);
+    EXPECT_FALSE(in.hasFocus());
+    sdl.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), in);
+    EXPECT_TRUE(in.hasFocus());
+    sdl.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED), in);
+    EXPECT_FALSE(in.hasFocus());
+    sdl.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), in);
+    EXPECT_FALSE(in.hasFocus()) << "still minimised";
+    sdl.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), in);
+    EXPECT_TRUE(in.hasFocus());
+}
+
+TEST(SdlInput, AUsersControllerMappingsFileIsAddedToSdl) {
+    test::TempDir dir;
+    // One mapping line in SDL's format, for a pad no one owns.
+    const char* guid = "03000000deadbeef0000000000000000";
+    dir.write("gamecontrollerdb.txt",
+              std::string("# comment\n") + guid +
+                  ",Dustline Test Pad,a:b0,b:b1,x:b2,y:b3,back:b6,start:b7,leftx:a0,lefty:a1,platform:Linux,\n");
+    SdlInput sdl;
+    EXPECT_EQ(sdl.loadControllerMappings((dir / "missing.txt").string()), 0);
+    const int added = sdl.loadControllerMappings((dir / "gamecontrollerdb.txt").string());
+    if (added < 0) GTEST_SKIP() << "no controller support here";
+    EXPECT_EQ(added, 1);
+    char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_NE(std::string(mapping).find("Dustline Test Pad"), std::string::npos);
+    SDL_free(mapping);
+    sdl.close();
 }
 
 } // namespace
