@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rides every level whose goal the race already supports with both bikes and
+# Rides every level (1..16, the goal levels too) with both bikes and
 # seeds 1..5 under the autopilot, prints one table row per run and a summary,
 # and exits non-zero when any run does not clear its level.
 #
@@ -11,7 +11,7 @@ bin="${1:-build/dev/dustline}"
 [ $# -gt 0 ] && shift
 [ "${1:-}" = "--" ] && shift
 extra=("$@")
-levels="${LEVELS:-1 2 3 4 5 6 9 10 11 12}"
+levels="${LEVELS:-$(seq -s " " 1 16)}"
 bikes="${BIKES:-heavy cruiser}"
 seeds="${SEEDS:-1 2 3 4 5}"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 4)}"

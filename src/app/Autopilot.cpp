@@ -44,6 +44,14 @@ constexpr float kAimFrom = 12.0f;     // nearer than this the bike is busy getti
 constexpr float kShotDelay = 0.85f;   // press to shot: the launcher's 0.83 s, the pistol's 0.5
 constexpr float kTargetSpeed = 5.0f;  // the hunted cars' own speed
 constexpr int kGuardCooldown = 61;
+// The hunt's missile: launched this far ahead of a car at least, it flies
+// 30 beyond the bike's speed for two seconds; it must cross the car's body.
+constexpr float kMissileFrom = 8.0f;
+constexpr float kMissileReach = 45.0f;
+constexpr float kJeepMissileRange = 55.0f; // inside the launcher's 60
+constexpr float kMissileLine = 0.4f;
+constexpr int kHoldLineFrames = 50; // the launcher's 0.83 s
+constexpr float kHoldClear = 7.0f;  // what is nearer on the line than this is steered around
 // The player's strike windows: a punch lands on a rider at least this far to
 // the left, a kick on one at most this far to the right.
 constexpr float kPunchFrom = -0.37f;
@@ -209,6 +217,7 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
     float bestX = bikeX;
     float bestScore = -1e9f;
     const bool jeepLevel = level_ == 7 || level_ == 8;
+    const bool hunt = level_ == 13 || level_ == 14;
     for (int i = 0; i <= 32; ++i) {
         float x = 1.2f + (4.45f - 1.2f) * float(i) / 32.0f;
         float firstBlock = lookAhead;
@@ -228,7 +237,9 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
             float dz = p.z - bikeZ;
             // The jeep shadows the bike 20 ahead; a car is lined up while still far.
             const float from = jeepLevel ? 5.0f : kAimFrom;
-            if (dz > from && dz < kShotRange + 50.0f && sameLane(p.x, x) && firstBlock > std::min(dz, kAimFrom))
+            // The hunt's missile keeps the bike's line: line up across the car's body.
+            const bool inLine = hunt ? std::fabs(p.x - x) < 0.25f : sameLane(p.x, x);
+            if (dz > from && dz < kShotRange + 50.0f && inLine && firstBlock > std::min(dz, kAimFrom))
                 score += 40.0f;
         }
         // Worth a detour: coins and pickups in this lane before anything blocks it.
@@ -378,6 +389,17 @@ bool Autopilot::dodge(GameObject* bike, float targetX, float& out) {
     return false;
 }
 
+bool Autopilot::blockedWithin(float x, float z, float ahead) const {
+    for (const Hazard& h : hazards_) {
+        GameObject* o = h.object.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        const Vec3 p = o->transform().position();
+        const float dz = p.z - z;
+        if (dz > kLookBehind && dz < ahead && std::fabs(p.x - x) < h.halfWidth + kBikeHalfWidth + kMargin) return true;
+    }
+    return false;
+}
+
 // Whether a hazard lies across x within the next stretch of road.
 bool Autopilot::blocked(float x, float z) const {
     for (const Hazard& h : hazards_) {
@@ -447,7 +469,11 @@ void Autopilot::frame(Engine& engine) {
     const bool stepsOut = dodging && std::fabs(away - b.x) > std::fabs(target - b.x) && !dodging_;
     if (stepsOut) ++stats_.dodges;
     dodging_ = dodging;
-    steerTo(engine, b.x, dodging ? away : target);
+    // The missile leaves on the bike's line at the launch, most of a second after the press:
+    // keep that line unless something is about to be hit on it.
+    if (holdLineFrames_ > 0) --holdLineFrames_;
+    const bool holdLine = holdLineFrames_ > 0 && !dodging && !blockedWithin(b.x, b.z, kHoldClear);
+    steerTo(engine, b.x, holdLine ? b.x : dodging ? away : target);
     strike(engine, bike);
     weapons(engine, bike);
     shieldAgainstMissiles(engine, b);
@@ -480,6 +506,23 @@ GameObject* Autopilot::shotTarget(Engine& engine, const Vec3& b, float range) {
         if (level_ == 7 || level_ == 8) closing = 0.0f; // the jeep keeps its distance
         float atShot = dz - closing * kShotDelay;
         if (atShot > 2.0f && atShot < range && sameLane(p.x, b.x)) return o;
+    }
+    return nullptr;
+}
+
+// A hunted car the missile, launched from here about now, flies into: the
+// missile keeps the bike's line, so the car must sit across it.
+GameObject* Autopilot::missileTarget(Engine& engine, const Vec3& b) {
+    const float speed = engine.shared().get<HeavyBikeTurnsShared>().speed_now;
+    const float closing = std::max(0.0f, speed - kTargetSpeed);
+    for (const Ref<GameObject>& t : targets_) {
+        GameObject* o = t.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        GameObject* holder = o->parent() ? o->parent()->parent() : nullptr;
+        if (auto* move = holder ? holder->getComponent<startMove>() : nullptr; move && move->missileHit) continue;
+        const Vec3 p = o->transform().position();
+        const float atLaunch = p.z - b.z - closing * kShotDelay;
+        if (atLaunch > kMissileFrom && atLaunch < kMissileReach && std::fabs(p.x - b.x) < kMissileLine) return o;
     }
     return nullptr;
 }
@@ -525,6 +568,30 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
         }
     }
     if (weaponCooldown_ > 0) return;
+
+    // The hunts: a missile (the L key) clears a car in one shot where the pistol takes three.
+    // Against the jeep a missile takes three of its health where a bullet takes one.
+    const bool jeepLevel = level_ == 7 || level_ == 8;
+    if (level_ == 13 || level_ == 14 || jeepLevel) {
+        Input& in = engine.input();
+        if (missileKeyFrames_ > 0) {
+            if (--missileKeyFrames_ == 0) in.setKey(Key::L, false);
+            return;
+        }
+        auto* w = bike->getComponent<weaponAI>();
+        const bool stocked = engine.prefs().getInt(key::missile) > 0;
+        GameObject* aim = jeepLevel ? shotTarget(engine, b, kJeepMissileRange) : missileTarget(engine, b);
+        if (stocked && w && !w->missileAttack && aim) {
+            in.setKey(Key::L, true);
+            missileKeyFrames_ = 2;
+            if (!jeepLevel) holdLineFrames_ = kHoldLineFrames;
+            weaponCooldown_ = kWeaponCooldown;
+            ++stats_.shots;
+            return;
+        }
+        // No swing either: a swing cancels a launch on its way.
+        if (stocked) return;
+    }
 
     // A shot at the level's target in our lane.
     if (shotTarget(engine, b, kShotRange) && tapButton(engine, "weaponHud/weaponButtons/fire")) {

@@ -64,6 +64,7 @@ private:
     bool dodge(GameObject* bike, float targetX, float& out);
     bool threatened(float x, float z, const newLevelHarley* except) const;
     bool blocked(float x, float z) const;
+    bool blockedWithin(float x, float z, float ahead) const;
     void steerTo(Engine& engine, float bikeX, float targetX);
     void touch(Engine& engine, Vec2 bottomLeft);
     void runTouch(Engine& engine);
@@ -74,6 +75,7 @@ private:
     void weapons(Engine& engine, GameObject* bike);
     bool tapButton(Engine& engine, const char* path);
     GameObject* shotTarget(Engine& engine, const Vec3& bike, float range);
+    GameObject* missileTarget(Engine& engine, const Vec3& bike);
     // Both in one lane of the weapon system's lanes (its shots test the same).
     bool sameLane(float a, float b) const;
     void releaseSteering(Engine& engine);
@@ -112,6 +114,8 @@ private:
     int touchFrames_ = 0;
     int tapFrames_ = 0;
     int shieldKeyFrames_ = 0;
+    int missileKeyFrames_ = 0;
+    int holdLineFrames_ = 0; // from the missile's press to its launch
     bool touching_ = false;
     bool flying_ = false;
     Vec2 touchAt_{0.0f};

@@ -1,4 +1,6 @@
 // The autopilot rides whole races through the input layer alone.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/Autopilot.h"
@@ -8,6 +10,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "player/playerHealthBar.h"
+#include "race/LevelCatalogue.h"
 #include "profile/ProfileKeys.h"
 
 namespace dl {
@@ -48,12 +51,18 @@ TEST_P(AutopilotRace, ClearsTheLevel) {
                                        << ": " << watch.report().dump();
     EXPECT_GT(pilot.stats().steerFrames, 0) << "it steered through the hold buttons";
     EXPECT_GT(pilot.stats().strikes, 0) << "it struck at the rivals beside it";
-    // It rode the whole way: the report's distance reaches the level's finish.
-    EXPECT_GE(watch.report()["distance"].get<float>(), playerHealthBar::finishZ(run.level) + 900.0f);
+    // It rode the whole way: the report's distance reaches the level's finish (the jeep's
+    // level clears where the jeep goes up).
+    if (LevelCatalogue::goal(run.level) != LevelCatalogue::Goal::DestroyJeep)
+        EXPECT_GE(watch.report()["distance"].get<float>(), playerHealthBar::finishZ(run.level) + 900.0f);
+    // A goal level clears by its goal.
+    if (LevelCatalogue::goal(run.level) != LevelCatalogue::Goal::ReachFinish)
+        EXPECT_GE(watch.report()["carsDestroyed"].get<int>(), std::max(1, LevelCatalogue::carsToHit(run.level)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutopilotRace,
-                         ::testing::Values(PilotRun{1, 1, 1}, PilotRun{6, 2, 2}, PilotRun{12, 1, 3}),
+                         ::testing::Values(PilotRun{1, 1, 1}, PilotRun{6, 2, 2}, PilotRun{12, 1, 3}, PilotRun{8, 1, 1},
+                                           PilotRun{13, 2, 2}),
                          [](const auto& info) {
                              return "level" + std::to_string(info.param.level) +
                                     (info.param.bike == 2 ? "Cruiser" : "Heavy") + "Seed" + std::to_string(info.param.seed);

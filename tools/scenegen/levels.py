@@ -34,7 +34,8 @@ HURDLE_SETS = [
     "R3@-690 B2@-562.33 W1@-434.67 R0@-340 B3@-212.33 W2@-84.67 R1@10 B0@137.67 W3@265.33 R2@360 B1@487.67 W0@615.33",
     "S0 S3 S2 S1 S0 S3 S2 S1 S0 S3 S2 S1 S0 S3",
     "M1 M0 M3 M2 M1 M0 M3 M2 M1 M0 M3 M2 M1 M0 M3 M2 M1 M0 M3 M2",
-    "R2 B1 C0 R3 B2 C1 R0 B3 C2 R1 B0 C3 R2 B1 C0 R3 B2 C1 R0 B3 C2 R1 B0 C3",
+    # Set 10 (levels 13 and 14, the car hunts) gives most of its slots to lane cars: world.py.
+    "R2 B1 C0 R3",
     "R3@-690 B2@-591.5 W1@-493 M0@-427.5 R3@-329 B2@-230.5 W1@-165 M0@-66.5 "
     "R3@32 B2@97.5 W1@196 M0@294.5 R3@360 B2@458.5 W1@557 M0@622.5",
 ]

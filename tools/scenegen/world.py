@@ -22,7 +22,11 @@ SET_CONTENT = {
     3: [("lightHurdle", 1.6, None), ("lightHurdle", 3.1, None)],
     4: [("gangster", 0.0, None), ("gangster", 0.0, None)],
     7: [("gangster", 0.0, -600), ("gangster", 0.0, -180), ("gangster", 0.0, 420), ("flyingBarrier", 4.75, 80)],
-    10: [("laneCar", CAR_LANES[i % 4], None) for i in (2, 0, 3, 1, 2, 3, 0, 1, 3, 2, 0)],
+    # The car hunts ask for up to 15 cars destroyed. Of set 10's 35 slots at spacing 47 about 21
+    # hold a car the bike catches before the finish (the cars drive on at 5, the last slots lie
+    # past it), so 31 of them are cars: 17 to 21 within reach, whatever the draw.
+    10: [("laneCar", CAR_LANES[i % 4], None) for i in (2, 0, 3, 1, 2, 3, 0, 1, 3, 2, 0, 1, 2, 0, 3, 1,
+                                                         0, 2, 3, 1, 2, 0, 1, 3, 0, 2, 1, 3, 2, 0, 3)],
     11: [("helicopter", 2.85, 0), ("roadMissiles", 0.0, 0)],
 }
 
