@@ -598,6 +598,12 @@ TEST(Garage, ThePreviewBikeFollowsADragAndStaysWhereItIsLet) {
     EXPECT_NEAR(o2.z, o1.z, 1e-3f);
     f.frames(3);
     EXPECT_EQ(bike->transform().position(), to) << "released, it stays";
+    // The camera still glides to the cruiser by the gap the bikes were set at.
+    GameObject* camObj = f.engine->findWithTag("MainCamera");
+    const Vec3 home = camObj->transform().position();
+    f.get<storeBtnHandlers>().nextBike();
+    f.frames(300);
+    EXPECT_NEAR(camObj->transform().position().x - home.x, 6.0f, 0.01f);
 }
 
 TEST(Showcase, TheMenuShowcaseRidesInThenItsTurntableStarts) {
