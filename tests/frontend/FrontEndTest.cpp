@@ -209,6 +209,20 @@ TEST(MainMenu, TheBackKeyFollowsTheRuleOrder) {
     EXPECT_FALSE(menu.spinPanelActive);
 }
 
+TEST(MainMenu, TheSpinPanelHidesTheMenuAroundTheReelAndBackRestoresIt) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string());
+    auto& menu = f.get<MainMenuScript>();
+    const char* menuParts[] = {"ui/title", "ui/hint", "ui/gameServices", "ui/buttonPanel"};
+    menu.dailyBonus();
+    for (const char* path : menuParts) EXPECT_FALSE(f.active(path)) << path;
+    EXPECT_TRUE(f.active("ui/spinPanel/dimTop"));
+    EXPECT_TRUE(f.active("ui/spinPanel/dimBottom"));
+    menu.spinBack();
+    for (const char* path : menuParts) EXPECT_TRUE(f.active(path)) << path;
+    EXPECT_FALSE(f.active("ui/spinPanel"));
+}
+
 TEST(MainMenu, YesOnTheQuitQuestionSavesAndEndsTheRun) {
     test::TempDir dir;
     {
