@@ -267,45 +267,32 @@ void weaponHandler::pistolClicked() {
     choosePistol();
 }
 
-void weaponHandler::shotGunClicked() {
+// The two bought firearms differ only in these values; the pistol is free and
+// goes through choosePistol.
+void weaponHandler::chooseGun(const char* id, int select, const char* price, float dmg, float reach,
+                              const char* button) {
     if (insufficientPanelActive) return;
-    selectedObjectName = "shotgun";
-    setBars(damage, range, 0.6f, 0.5f);
+    selectedObjectName = id;
+    setBars(damage, range, dmg, reach);
     auto& remembered = engine().shared().get<StoreBtnHandlersShared>();
-    if (owned("shotgun")) {
+    if (owned(id)) {
         remembered.lastSelectedPistol.clear();
         front::setText(priceText, "");
-        engine().prefs().setInt(key::pistolSelect, 1);
+        engine().prefs().setInt(key::pistolSelect, select);
         priceUi(false);
         gunPanelPurchasing = false;
     } else {
-        front::setText(priceText, "50,000");
-        remembered.lastSelectedPistol = "50,000";
+        front::setText(priceText, price);
+        remembered.lastSelectedPistol = price;
         priceUi(true);
         gunPanelPurchasing = true;
     }
-    highlight(pistolBarImage, "shot gun");
+    highlight(pistolBarImage, button);
 }
 
-void weaponHandler::missileClicked() {
-    if (insufficientPanelActive) return;
-    selectedObjectName = "missile";
-    setBars(damage, range, 0.75f, 0.8f);
-    auto& remembered = engine().shared().get<StoreBtnHandlersShared>();
-    if (owned("missile")) {
-        remembered.lastSelectedPistol.clear();
-        front::setText(priceText, "");
-        engine().prefs().setInt(key::pistolSelect, 2);
-        priceUi(false);
-        gunPanelPurchasing = false;
-    } else {
-        front::setText(priceText, "70,000");
-        remembered.lastSelectedPistol = "70,000";
-        priceUi(true);
-        gunPanelPurchasing = true;
-    }
-    highlight(pistolBarImage, "missile");
-}
+void weaponHandler::shotGunClicked() { chooseGun("shotgun", 1, "50,000", 0.6f, 0.5f, "shot gun"); }
+
+void weaponHandler::missileClicked() { chooseGun("missile", 2, "70,000", 0.75f, 0.8f, "missile"); }
 
 void weaponHandler::bikeBuyBtn() {
     if (insufficientPanelActive) return;

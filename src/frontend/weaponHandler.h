@@ -84,6 +84,7 @@ private:
     void setBars(const Ref<Image>& a, const Ref<Image>& b, float x, float y);
     void chooseFreeBat();
     void choosePistol();
+    void chooseGun(const char* id, int select, const char* price, float dmg, float reach, const char* button);
     bool owned(const std::string& id) const;
     const std::vector<Ref<Image>>& paintList() const;
     AudioSource* audio_ = nullptr;

@@ -266,48 +266,37 @@ def warning_box():
     )
 
 
-def rate_us_panel():
-    return obj("rateUsPanel", FULL, comp("Canvas", sortOrder=15), panel(DIM),
+def question_panel(name, title, ask, yes, no):
+    """A dimmed two-button question: yes and no are (object, op, label)."""
+    return obj(name, FULL, comp("Canvas", sortOrder=15), panel(DIM),
         active=False,
         children=[
             obj("frame", rect([0.5, 0.5], [0.5, 0.5], [-300.0, -170.0], [300.0, 170.0]), panel(FRAME),
                 children=[
                     obj("title",
                         rect([0, 0], [1, 0], [0, 24], [0, 90]),
-                        text("ENJOYING DUSTLINE?", 42, GOLD, "center", bold=True),
+                        text(title, 42, GOLD, "center", bold=True),
                     ),
                     obj("ask",
                         rect([0, 0], [1, 0], [20, 110], [-20, 170]),
-                        text("A rating helps us build more levels.", 28, WHITE, "center"),
+                        text(ask, 28, WHITE, "center"),
                     ),
-                    button("yes", [0.5, 1], [0.5, 1], [-270, -100], [-20, -40], "yesRate", "RATE US", 30),
-                    button("no", [0.5, 1], [0.5, 1], [20, -100], [270, -40], "noRate", "NOT NOW", 30, color=GREY_BUTTON),
+                    button(yes[0], [0.5, 1], [0.5, 1], [-270, -100], [-20, -40], yes[1], yes[2], 30),
+                    button(no[0], [0.5, 1], [0.5, 1], [20, -100], [270, -40], no[1], no[2], 30, color=GREY_BUTTON),
                 ],
             ),
         ],
     )
+
+
+def rate_us_panel():
+    return question_panel("rateUsPanel", "ENJOYING DUSTLINE?", "A rating helps us build more levels.",
+                          ("yes", "yesRate", "RATE US"), ("no", "noRate", "NOT NOW"))
 
 
 def feedback_panel():
-    return obj("feedBackPanel", FULL, comp("Canvas", sortOrder=15), panel(DIM),
-        active=False,
-        children=[
-            obj("frame", rect([0.5, 0.5], [0.5, 0.5], [-300.0, -170.0], [300.0, 170.0]), panel(FRAME),
-                children=[
-                    obj("title",
-                        rect([0, 0], [1, 0], [0, 24], [0, 90]),
-                        text("TELL US MORE", 42, GOLD, "center", bold=True),
-                    ),
-                    obj("ask",
-                        rect([0, 0], [1, 0], [20, 110], [-20, 170]),
-                        text("What would make the ride better?", 28, WHITE, "center"),
-                    ),
-                    button("mail", [0.5, 1], [0.5, 1], [-270, -100], [-20, -40], "EmailUs", "EMAIL US", 30),
-                    button("no", [0.5, 1], [0.5, 1], [20, -100], [270, -40], "noFeedbackFtn", "NO THANKS", 30, color=GREY_BUTTON),
-                ],
-            ),
-        ],
-    )
+    return question_panel("feedBackPanel", "TELL US MORE", "What would make the ride better?",
+                          ("mail", "EmailUs", "EMAIL US"), ("no", "noFeedbackFtn", "NO THANKS"))
 
 
 def settings_panel():
