@@ -18,7 +18,7 @@ GLASS = [0.22, 0.11, 1]
 
 def _mirror(name, sign, target):
     camera = comp("Camera", fieldOfView=40, nearClipPlane=0.5, farClipPlane=120, depth=-10,
-                  clearFlags="color", backgroundColor=[0.62, 0.72, 0.86, 1], targetTexture=target)
+                  clearFlags="color", backgroundColor=[0.62, 0.72, 0.86, 1], targetTexture=target, flipHorizontal=True)
     return obj(name, position=[SIDE * sign, 0, 0], active=False, children=[
         obj("Camera", camera, rotation=[0, 180 - OUTWARD_YAW * sign, 0]),
         # The quad faces the rider; the housing sits just in front of it.

@@ -48,7 +48,8 @@ DL_COMPONENT(Camera) {
         .field("backgroundColor", &Camera::backgroundColor)
         .field("viewport", &Camera::viewport)
         .field("cullingMask", &Camera::cullingMask)
-        .field("targetTexture", &Camera::targetTexture);
+        .field("targetTexture", &Camera::targetTexture)
+        .field("flipHorizontal", &Camera::flipHorizontal);
 }
 
 } // namespace dl

@@ -25,6 +25,8 @@ class Camera : public Component {
     // UI images show it by that texture name. The viewport is then a part of
     // the target.
     std::string targetTexture;
+    // Left and right swapped, as a mirror shows what lies behind.
+    bool flipHorizontal = false;
 
     // The target's library id, looked up once per library; -1 when none.
     int targetId(const TextureLibrary& textures);

@@ -186,6 +186,7 @@ void FrameBuilder::visit(World& world, GameObject* o, RenderFrame& frame) {
                                                      : ClearMode::Color;
             v.clearColor = cam->backgroundColor;
             v.cullingMask = std::uint32_t(cam->cullingMask);
+            v.flipHorizontal = cam->flipHorizontal;
             if (textures_ && !cam->targetTexture.empty()) {
                 v.targetTexture = cam->targetId(*textures_);
                 if (const TextureData* t = textures_->texture(v.targetTexture)) {

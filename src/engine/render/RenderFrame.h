@@ -62,6 +62,7 @@ struct CameraView {
     // size instead of the window; -1 for the window.
     int targetTexture = -1;
     int targetWidth = 0, targetHeight = 0;
+    bool flipHorizontal = false; // left and right swapped, as in a mirror
     bool toTexture() const { return targetTexture >= 0; }
 
     // World-to-view in the scene's own frame (camera looks down +z).

@@ -195,6 +195,7 @@ std::uint64_t GlRenderer::sceneKey(const RenderFrame& frame, int w, int h) const
         k.i(c.targetTexture);
         k.i(c.targetWidth);
         k.i(c.targetHeight);
+        k.i(c.flipHorizontal);
     }
     k.v3(frame.light.direction);
     k.v4(frame.light.color);
@@ -401,8 +402,9 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     pass.viewProj = projectionMatrix(cam, float(vw) / float(vh)) * pass.view;
     // Into a texture the image is drawn upside down, so that its first row is
     // the top one as in every library texture; that turns the winding over.
-    const bool flipY = cam.toTexture();
-    if (flipY) pass.viewProj = glm::scale(Mat4(1.0f), Vec3(1.0f, -1.0f, 1.0f)) * pass.viewProj;
+    const bool flipY = cam.toTexture(), flipX = cam.flipHorizontal;
+    if (flipX || flipY)
+        pass.viewProj = glm::scale(Mat4(1.0f), Vec3(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f)) * pass.viewProj;
     pass.position = cam.position;
     Quat q = glm::normalize(cam.rotation);
     pass.right = q * Vec3(1, 0, 0);
@@ -418,7 +420,7 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // Outward triangles appear clockwise once z is flipped in the view.
-    glFrontFace(flipY ? GL_CCW : GL_CW);
+    glFrontFace(flipX != flipY ? GL_CCW : GL_CW);
     glDisable(GL_BLEND);
 
     collectDynamic(frame, pass);
