@@ -6,6 +6,8 @@
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ScreenEffects.h"
 #include "engine/ui/Image.h"
 #include "opponents/newLevelCrashed.h"
@@ -59,6 +61,8 @@ void PhycamViews::awake() {
         levelID = 1;
         cockpit = tallguyCockpit;
     }
+    aimMirror(leftCam, leftCamView, leftMaterial);
+    aimMirror(rightCam, rightCamView, rightMaterial);
     show(leftCam, false);
     show(rightCam, false);
 }
@@ -82,6 +86,17 @@ void PhycamViews::findBikeParts() {
         if (!rightCam) rightCam = rider->findChild("Bone01/Cube");
     }
     if (camFollow* f = script.get(); f && !f->target) f->follow(player.get());
+}
+
+// A mirror is its camera (the child "Camera") drawing into the target and its
+// glass (the child "glass") showing it; names left empty keep the scene's.
+void PhycamViews::aimMirror(const Ref<GameObject>& mirror, const std::string& target, const std::string& material) {
+    GameObject* m = mirror.get();
+    if (!m) return;
+    if (GameObject* c = m->findChild("Camera"); c && !target.empty())
+        if (auto* cam = c->getComponent<Camera>()) cam->targetTexture = target;
+    if (GameObject* g = m->findChild("glass"); g && !material.empty())
+        if (auto* glass = g->getComponent<MeshRenderer>()) glass->setTexture(material);
 }
 
 void PhycamViews::showBars(bool shown) {
@@ -141,10 +156,9 @@ void PhycamViews::applyView(int view) {
     f->intendedBackAngle = 0.0f;
     if (!isdead)
         if (GameObject* p = player.get()) f->target = p;
-    if (view != 11) {
-        show(leftCam, false);
-        show(rightCam, false);
-    }
+    // The mirrors draw only in the cockpit view: their passes cost nothing elsewhere.
+    show(leftCam, view == 11);
+    show(rightCam, view == 11);
     showBars(view != 11 && view != 12);
 
     auto set = [f](float h, float d, float x, float a) {

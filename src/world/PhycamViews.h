@@ -103,6 +103,7 @@ private:
     Routine cam11View();
     void findBikeParts();
     void showBars(bool shown);
+    void aimMirror(const Ref<GameObject>& mirror, const std::string& target, const std::string& material);
     Image* timerFill() const;
     void setListenerVolume(float v);
     Ref<ScreenEffects> effects_;

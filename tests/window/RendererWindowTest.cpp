@@ -50,6 +50,7 @@ class RendererWindow : public ::testing::Test {
         textures_->parse(R"({"name": "checks", "size": 16, "smooth": false,
             "layers": [{"pattern": "checker", "colors": ["#ff0000", "#0000ff"], "cells": 2}]})",
                          "test");
+        textures_->parse(R"({"name": "rt", "renderTarget": true, "size": [64, 64]})", "test");
         renderer_->setLibraries(meshes_.get(), textures_.get());
         renderer_->resize(window_->drawableWidth(), window_->drawableHeight());
     }
@@ -187,6 +188,34 @@ TEST_F(RendererWindow, TexturesAreSampledOnMeshes) {
     EXPECT_RGB(at(kW / 2 - 40, kH / 2 - 40), (Rgb{255, 0, 0}));
     EXPECT_RGB(at(kW / 2 + 40, kH / 2 - 40), (Rgb{0, 0, 255}));
     EXPECT_RGB(at(kW / 2 + 40, kH / 2 + 40), (Rgb{255, 0, 0}));
+}
+
+TEST_F(RendererWindow, ACameraDrawsIntoItsTargetAndAQuadShowsItUpright) {
+    // The target's camera sees red above green; the window's camera sees only
+    // a quad showing the target, far from both boxes.
+    CameraView& into = camera();
+    into.targetTexture = textures_->find("rt");
+    into.targetWidth = into.targetHeight = 64;
+    into.clearColor = Color(0, 0, 0, 1);
+    box({0, 0.6f, 3}, Color(1, 0, 0, 1), 1.0f);
+    box({0, -0.6f, 3}, Color(0, 1, 0, 1), 1.0f);
+    CameraView& screen = camera();
+    screen.position = Vec3(100, 0, 0);
+    screen.depth = 1;
+    DrawItem& q = frame_.items.emplace_back();
+    q.meshId = meshes_->find("quad");
+    q.model = composeTRS(Vec3(100, 0, 1.2f), identityQuat(), Vec3(2.0f));
+    q.material.textureId = textures_->find("rt");
+    q.material.unlit = true;
+    draw();
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer_->readTarget(textures_->find("rt"), rgba, w, h));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(rgba[(std::size_t(16) * 64 + 32) * 4 + 0], 255) << "the target's top is red";
+    EXPECT_EQ(rgba[(std::size_t(48) * 64 + 32) * 4 + 1], 255) << "the target's bottom is green";
+    EXPECT_RGB(at(kW / 2, kH / 2 - 30), (Rgb{255, 0, 0}));
+    EXPECT_RGB(at(kW / 2, kH / 2 + 30), (Rgb{0, 255, 0}));
 }
 
 TEST_F(RendererWindow, AStillSceneIsDrawnOnceAndShownAgainUntilItChanges) {

@@ -2,6 +2,7 @@
 effects and ragdolls. heavyBikeTurns switches between the heavy bike
 (tallguyPlayer) and the cruiser (playerFatguy).
 """
+import mirrors
 import rider
 import weapons
 from nodes import comp, inst, mesh, obj
@@ -133,7 +134,8 @@ def heavy_rider():
                          wheel("frontWheel", [0, 0.1533, 0.52], 0.64706),
                          wheel("rearWheel", [0, 0.16, -0.48], 0.66667),
                          nitro("nitroLeft", -0.1467, 0.2, -0.5), nitro("nitroRight", 0.1467, 0.2, -0.5),
-                         shadow("shadow", -0.0567, [0.55, 0.8], 0.22)] + sounds() + weapons.rider_children(True))
+                         shadow("shadow", -0.0567, [0.55, 0.8], 0.22),
+                         mirrors.bone01("leftCamView", "rightCamView")] + sounds() + weapons.rider_children(True))
 
 
 def cruiser_rider():
@@ -150,7 +152,8 @@ def cruiser_rider():
                          wheel("WheelRL", [0, 0.1533, -0.5667], 0.64706),
                          nitro("nitroLeft", -0.1467, 0.1333, -0.6333), nitro("nitroRight", 0.1467, 0.1333, -0.6333),
                          shadow("shadow", -0.0567, [0.55, 0.8], 0.22)] + sounds()
-               + [shadow("shadowLevelClear", -0.0567, [0.9, 2.4], 0.3, active=False)] + weapons.rider_children(False))
+               + [shadow("shadowLevelClear", -0.0567, [0.9, 2.4], 0.3, active=False),
+                  mirrors.bone01("harleyLeftView", "harleyRightView")] + weapons.rider_children(False))
 
 
 # Ragdoll pieces: (name, mesh, outfit?, position, rotation).

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace dl {
 
@@ -19,6 +21,24 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world, int w, int h) const {
                 viewport.y * float(h) + (ndcY * 0.5f + 0.5f) * vh, v.z);
 }
 
+int Camera::targetId(const TextureLibrary& textures) {
+    if (targetLib_ != &textures || targetName_ != targetTexture) {
+        targetName_ = targetTexture;
+        targetLib_ = &textures;
+        targetId_ = -1;
+        if (!targetTexture.empty()) {
+            int id = textures.find(targetTexture);
+            const TextureData* t = textures.texture(id);
+            if (t && t->renderTarget)
+                targetId_ = id;
+            else
+                log().warn("camera \"{}\": \"{}\" is not a render-target texture; it draws to the window",
+                           gameObject() ? gameObject()->name() : std::string(), targetTexture);
+        }
+    }
+    return targetId_;
+}
+
 DL_COMPONENT(Camera) {
     b.field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)
@@ -27,7 +47,9 @@ DL_COMPONENT(Camera) {
         .field("clearFlags", &Camera::clearFlags)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("viewport", &Camera::viewport)
-        .field("cullingMask", &Camera::cullingMask);
+        .field("cullingMask", &Camera::cullingMask)
+        .field("targetTexture", &Camera::targetTexture)
+        .field("flipHorizontal", &Camera::flipHorizontal);
 }
 
 } // namespace dl

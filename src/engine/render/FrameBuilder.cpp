@@ -186,6 +186,14 @@ void FrameBuilder::visit(World& world, GameObject* o, RenderFrame& frame) {
                                                      : ClearMode::Color;
             v.clearColor = cam->backgroundColor;
             v.cullingMask = std::uint32_t(cam->cullingMask);
+            v.flipHorizontal = cam->flipHorizontal;
+            if (textures_ && !cam->targetTexture.empty()) {
+                v.targetTexture = cam->targetId(*textures_);
+                if (const TextureData* t = textures_->texture(v.targetTexture)) {
+                    v.targetWidth = t->width;
+                    v.targetHeight = t->height;
+                }
+            }
         } else if (t == tLight_) {
             if (haveLight_) continue; // one sun
             auto* l = static_cast<Light*>(c);

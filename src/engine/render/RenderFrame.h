@@ -58,6 +58,12 @@ struct CameraView {
     ClearMode clear = ClearMode::Color;
     Color clearColor{0.19f, 0.30f, 0.47f, 1.0f};
     std::uint32_t cullingMask = 0xffffffffu; // bit per layer
+    // Draws into this render-target texture (TextureLibrary id) of the given
+    // size instead of the window; -1 for the window.
+    int targetTexture = -1;
+    int targetWidth = 0, targetHeight = 0;
+    bool flipHorizontal = false; // left and right swapped, as in a mirror
+    bool toTexture() const { return targetTexture >= 0; }
 
     // World-to-view in the scene's own frame (camera looks down +z).
     Mat4 sceneView() const;

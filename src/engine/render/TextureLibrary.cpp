@@ -16,7 +16,7 @@
 namespace dl {
 
 std::uint32_t TextureData::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    if (x < 0 || y < 0 || x >= width || y >= height || rgba.empty()) return 0;
     const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
@@ -235,7 +235,8 @@ Color sample(const Layer& L, int x, int y, int w, int h) {
 } // namespace
 
 bool TextureLibrary::generate(const nlohmann::json& j, TextureData& out, std::string& error) {
-    if (!assetjson::onlyKeys(j, {"name", "size", "repeat", "smooth", "layers"}, error)) return false;
+    if (!assetjson::onlyKeys(j, {"name", "size", "repeat", "smooth", "layers", "renderTarget"}, error))
+        return false;
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get_ref<const std::string&>().empty()) {
         error = "a texture needs a non-empty \"name\"";
         return false;
@@ -264,6 +265,18 @@ bool TextureLibrary::generate(const nlohmann::json& j, TextureData& out, std::st
             return fail(std::string("\"") + key + "\" must be true or false");
     out.repeat = j.value("repeat", true);
     out.smooth = j.value("smooth", true);
+    if (j.contains("renderTarget")) {
+        if (!j["renderTarget"].is_boolean()) return fail("\"renderTarget\" must be true or false");
+        out.renderTarget = j["renderTarget"].get<bool>();
+    }
+    if (out.renderTarget) {
+        // Its pixels come from the camera that draws into it.
+        if (j.contains("layers")) return fail("a render target has no \"layers\"");
+        out.width = w;
+        out.height = h;
+        out.repeat = false;
+        return true;
+    }
     if (!j.contains("layers") || !j["layers"].is_array() || j["layers"].empty())
         return fail("needs a non-empty \"layers\" list");
     std::vector<Layer> layers;
@@ -411,13 +424,14 @@ bool TextureLibrary::parse(std::string_view jsonText, const std::string& source,
     auto one = [&](std::size_t i) {
         const nlohmann::json& def = (*list)[i];
         const std::uint64_t key = cacheKey(def);
-        if (cache_.enabled() && def.is_object() && def.contains("name") && def["name"].is_string()) {
+        if (cache_.enabled() && def.is_object() && def.contains("name") && def["name"].is_string() &&
+            !def.contains("renderTarget")) {
             if (readCached(cache_, key, def["name"].get_ref<const std::string&>(), made[i])) {
                 hits[i] = 1;
                 return;
             }
         }
-        if (generate(def, made[i], errors[i]) && cache_.enabled()) writeCached(cache_, key, made[i]);
+        if (generate(def, made[i], errors[i]) && cache_.enabled() && !made[i].renderTarget) writeCached(cache_, key, made[i]);
     };
     std::atomic<std::size_t> next{0};
     auto worker = [&] {

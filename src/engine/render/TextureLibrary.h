@@ -20,6 +20,9 @@ struct TextureData {
     bool repeat = true;             // wrap, else clamp to the edge
     bool smooth = true;             // linear filtering with mipmaps, else nearest
     std::uint32_t revision = 1;
+    // Drawn into by a camera (Camera.targetTexture) instead of generated:
+    // width and height are its size, rgba stays empty.
+    bool renderTarget = false;
 
     std::uint32_t pixel(int x, int y) const;
 };

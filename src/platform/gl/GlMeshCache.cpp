@@ -81,7 +81,7 @@ GlTextureCache::~GlTextureCache() {
 
 void GlTextureCache::clear() {
     for (Entry& e : textures_)
-        if (e.tex) glDeleteTextures(1, &e.tex);
+        if (e.tex && !e.target) glDeleteTextures(1, &e.tex);
     textures_.clear();
 }
 
@@ -105,11 +105,21 @@ GLuint GlTextureCache::upload(const TextureData& t, GLuint tex) {
     return tex;
 }
 
+void GlTextureCache::setTarget(int id, GLuint tex) {
+    if (id < 0) return;
+    if (std::size_t(id) >= textures_.size()) textures_.resize(std::size_t(id) + 1);
+    Entry& e = textures_[std::size_t(id)];
+    if (e.tex && !e.target) glDeleteTextures(1, &e.tex);
+    e.tex = tex;
+    e.target = true;
+}
+
 GLuint GlTextureCache::get(const TextureLibrary& lib, int id) {
     if (id < 0 || id >= lib.size()) return 0;
     if (std::size_t(id) >= textures_.size()) textures_.resize(std::size_t(lib.size()));
     Entry& e = textures_[std::size_t(id)];
     const TextureData* t = lib.texture(id);
+    if (t->renderTarget) return e.target ? e.tex : 0; // not drawn into yet
     if (e.revision != t->revision) {
         e.tex = upload(*t, e.tex);
         e.revision = t->revision;

@@ -47,12 +47,15 @@ class GlTextureCache {
     // The GL texture for a library id; 0 when unknown.
     GLuint get(const TextureLibrary& lib, int id);
     static GLuint upload(const TextureData& t, GLuint existing = 0);
+    // A render-target texture's GL texture, owned by whoever draws into it.
+    void setTarget(int id, GLuint tex);
     void clear();
 
   private:
     struct Entry {
         GLuint tex = 0;
         std::uint32_t revision = 0;
+        bool target = false; // not ours to upload or delete
     };
     std::vector<Entry> textures_;
 };

@@ -192,6 +192,10 @@ std::uint64_t GlRenderer::sceneKey(const RenderFrame& frame, int w, int h) const
         k.i(int(c.clear));
         k.v4(c.clearColor);
         k.i(c.cullingMask);
+        k.i(c.targetTexture);
+        k.i(c.targetWidth);
+        k.i(c.targetHeight);
+        k.i(c.flipHorizontal);
     }
     k.v3(frame.light.direction);
     k.v4(frame.light.color);
@@ -396,6 +400,11 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     CameraPass pass;
     pass.view = viewMatrix(cam);
     pass.viewProj = projectionMatrix(cam, float(vw) / float(vh)) * pass.view;
+    // Into a texture the image is drawn upside down, so that its first row is
+    // the top one as in every library texture; that turns the winding over.
+    const bool flipY = cam.toTexture(), flipX = cam.flipHorizontal;
+    if (flipX || flipY)
+        pass.viewProj = glm::scale(Mat4(1.0f), Vec3(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f)) * pass.viewProj;
     pass.position = cam.position;
     Quat q = glm::normalize(cam.rotation);
     pass.right = q * Vec3(1, 0, 0);
@@ -411,7 +420,7 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // Outward triangles appear clockwise once z is flipped in the view.
-    glFrontFace(GL_CW);
+    glFrontFace(flipX != flipY ? GL_CCW : GL_CW);
     glDisable(GL_BLEND);
 
     collectDynamic(frame, pass);
@@ -449,6 +458,23 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glFrontFace(GL_CW);
+}
+
+bool GlRenderer::drawIntoTarget(const RenderFrame& frame, const CameraView& cam) {
+    const int id = cam.targetTexture;
+    if (id < 0 || cam.targetWidth <= 0 || cam.targetHeight <= 0) return false;
+    if (std::size_t(id) >= cameraTargets_.size()) cameraTargets_.resize(std::size_t(id) + 1);
+    OffscreenTarget& t = cameraTargets_[std::size_t(id)];
+    const GLuint before = t.texture();
+    if (!t.ensure(cam.targetWidth, cam.targetHeight, true, true)) {
+        textureCache_.setTarget(id, 0);
+        return false;
+    }
+    if (t.texture() != before) textureCache_.setTarget(id, t.texture());
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
+    drawCamera(frame, cam, t.width(), t.height());
+    return true;
 }
 
 void GlRenderer::render(const RenderFrame& frame) {
@@ -484,7 +510,6 @@ void GlRenderer::render(const RenderFrame& frame) {
     }
     const bool capture = same && post_.ensureTargets(w, h);
     stillImage_ = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, blur || capture ? post_.sceneFramebuffer() : 0);
 
     cameraOrder_.clear();
     for (std::uint32_t i = 0; i < frame.cameras.size() && i < kMaxCameras; ++i)
@@ -494,10 +519,22 @@ void GlRenderer::render(const RenderFrame& frame) {
         for (std::size_t j = i;
              j > 0 && frame.cameras[cameraOrder_[j]].depth < frame.cameras[cameraOrder_[j - 1]].depth; --j)
             std::swap(cameraOrder_[j], cameraOrder_[j - 1]);
+    // Cameras that draw into textures go first, so the window's cameras show
+    // this frame's images.
+    for (std::uint32_t ci : cameraOrder_)
+        if (frame.cameras[ci].toTexture()) drawIntoTarget(frame, frame.cameras[ci]);
+    glBindFramebuffer(GL_FRAMEBUFFER, blur || capture ? post_.sceneFramebuffer() : 0);
+
     // Anything no camera clears would show stale pixels; start from black then.
-    bool fullClear = !cameraOrder_.empty();
+    const CameraView* firstOnScreen = nullptr;
+    for (std::uint32_t ci : cameraOrder_)
+        if (!frame.cameras[ci].toTexture()) {
+            firstOnScreen = &frame.cameras[ci];
+            break;
+        }
+    bool fullClear = firstOnScreen != nullptr;
     if (fullClear) {
-        const CameraView& first = frame.cameras[cameraOrder_[0]];
+        const CameraView& first = *firstOnScreen;
         fullClear = first.clear == ClearMode::Color && first.viewport.x <= 0.0f && first.viewport.y <= 0.0f &&
                     first.viewport.w >= 1.0f && first.viewport.h >= 1.0f;
     }
@@ -508,7 +545,7 @@ void GlRenderer::render(const RenderFrame& frame) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (std::uint32_t ci : cameraOrder_)
-        drawCamera(frame, frame.cameras[ci], w, h);
+        if (!frame.cameras[ci].toTexture()) drawCamera(frame, frame.cameras[ci], w, h);
 
     if (blur) drawCalls_ += post_.resolveBlur(frame.motionBlurStrength, w, h);
     if (capture) {
@@ -520,6 +557,22 @@ void GlRenderer::render(const RenderFrame& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawCalls_ += post_.tint(frame.tint, w, h);
     drawCalls_ += ui_.draw(frame, w, h, textures_, textureCache_);
+}
+
+bool GlRenderer::readTarget(int id, std::vector<std::uint8_t>& rgba, int& w, int& h) {
+    if (!ready_ || id < 0 || std::size_t(id) >= cameraTargets_.size()) return false;
+    const OffscreenTarget& t = cameraTargets_[std::size_t(id)];
+    if (!t.framebuffer()) return false;
+    w = t.width();
+    h = t.height();
+    rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return glGetError() == GL_NO_ERROR;
 }
 
 bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) {

@@ -10,6 +10,7 @@
 #include "platform/gl/GlCommon.h"
 #include "platform/gl/GlMeshCache.h"
 #include "platform/gl/GlShader.h"
+#include "platform/gl/OffscreenTarget.h"
 #include "platform/gl/PostEffects.h"
 #include "platform/gl/StaticBatches.h"
 #include "platform/gl/StreamBuffer.h"
@@ -41,6 +42,10 @@ class GlRenderer : public Renderer {
     int drawCallsLastFrame() const override { return drawCalls_; }
     std::uint64_t framesRendered() const override { return frames_; }
     bool readPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) override;
+
+    // The pixels a camera last drew into a render-target texture (row 0 at
+    // the top, as the texture is sampled); false when nothing drew into it.
+    bool readTarget(int textureId, std::vector<std::uint8_t>& rgba, int& w, int& h);
 
     std::size_t staticBatchCount() const { return statics_.batchCount(); }
     // True when the last frame showed the 3D image kept from an earlier one.
@@ -90,6 +95,11 @@ class GlRenderer : public Renderer {
     std::vector<GLsizei> runCounts_;
     std::vector<const void*> runOffsets_;
     std::vector<std::uint32_t> cameraOrder_;
+
+    // What cameras with a target texture draw into, by texture id; made when
+    // a target first appears and kept.
+    std::vector<OffscreenTarget> cameraTargets_;
+    bool drawIntoTarget(const RenderFrame& frame, const CameraView& cam);
 
     // A 3D scene that does not change (pause, results) is drawn once into
     // an offscreen image and shown from it until it does.

@@ -24,17 +24,6 @@ void main() {
 }
 )";
 
-GLuint makeColorTexture(int w, int h) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return t;
-}
 } // namespace
 
 PostEffects::~PostEffects() {
@@ -52,48 +41,22 @@ bool PostEffects::init(std::string& error) {
 }
 
 void PostEffects::destroyTargets() {
-    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
-    if (accumFbo_) glDeleteFramebuffers(1, &accumFbo_);
-    if (sceneTex_) glDeleteTextures(1, &sceneTex_);
-    if (accumTex_) glDeleteTextures(1, &accumTex_);
-    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-    sceneFbo_ = accumFbo_ = sceneTex_ = accumTex_ = sceneDepth_ = 0;
-    w_ = h_ = 0;
+    scene_.destroy();
+    accum_.destroy();
     accumValid_ = false;
 }
 
 bool PostEffects::ensureTargets(int w, int h) {
-    if (w == w_ && h == h_ && sceneFbo_) return true;
+    if (w != scene_.width() || h != scene_.height() || !accum_.framebuffer()) accumValid_ = false;
+    if (scene_.ensure(w, h) && accum_.ensure(w, h, false)) return true;
     destroyTargets();
-    if (w <= 0 || h <= 0) return false;
-    sceneTex_ = makeColorTexture(w, h);
-    accumTex_ = makeColorTexture(w, h);
-    glGenRenderbuffers(1, &sceneDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glGenFramebuffers(1, &sceneFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glGenFramebuffers(1, &accumFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, accumFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, accumTex_, 0);
-    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) {
-        destroyTargets();
-        return false;
-    }
-    w_ = w;
-    h_ = h;
-    return true;
+    return false;
 }
 
 int PostEffects::resolveBlur(float strength, int w, int h) {
     int calls = 0;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, accumFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, accum_.framebuffer());
     if (!accumValid_) {
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         accumValid_ = true;
@@ -109,13 +72,13 @@ int PostEffects::resolveBlur(float strength, int w, int h) {
         glUniform1i(uTex_, 0);
         glUniform4f(uColor_, 1, 1, 1, 1.0f - clampf(strength, 0.0f, 0.95f));
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, sceneTex_);
+        glBindTexture(GL_TEXTURE_2D, scene_.texture());
         glBindVertexArray(vao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         ++calls;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, accumFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, accum_.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

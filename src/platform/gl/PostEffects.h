@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "platform/gl/GlShader.h"
+#include "platform/gl/OffscreenTarget.h"
 
 namespace dl {
 
@@ -17,7 +18,7 @@ class PostEffects {
     bool init(std::string& error);
     // Makes the offscreen targets match the window; false if the driver refused.
     bool ensureTargets(int width, int height);
-    GLuint sceneFramebuffer() const { return sceneFbo_; }
+    GLuint sceneFramebuffer() const { return scene_.framebuffer(); }
     // Mixes the scene into the accumulation image and shows it; returns draw calls.
     int resolveBlur(float strength, int width, int height);
     // Forgets the accumulated image, so switching blur on starts clean.
@@ -29,9 +30,7 @@ class PostEffects {
     GlShader shader_;
     GLint uMode_ = -1, uColor_ = -1, uTex_ = -1;
     GLuint vao_ = 0;
-    GLuint sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
-    GLuint accumFbo_ = 0, accumTex_ = 0;
-    int w_ = 0, h_ = 0;
+    OffscreenTarget scene_, accum_;
     bool accumValid_ = false;
 };
 

@@ -142,7 +142,9 @@ TEST(TextureLibrary, TheDiskCacheGivesTheSameTexturesAndFollowsTheirDefinitions)
     EXPECT_EQ(cached.cacheHits(), 0) << "a fresh cache has nothing";
     again.setCache(DiskCache(cacheDir.path()));
     ASSERT_TRUE(again.loadDirectory(kAssets + "/textures", &err)) << err;
-    EXPECT_EQ(again.cacheHits(), generated.size());
+    int drawn = 0; // render targets have no pixels to keep
+    for (int i = 0; i < generated.size(); ++i) drawn += !generated.texture(i)->renderTarget;
+    EXPECT_EQ(again.cacheHits(), drawn);
     for (const std::string& n : generated.names()) {
         const TextureData* a = generated.texture(generated.find(n));
         const TextureData* b = again.texture(again.find(n));
@@ -163,6 +165,30 @@ TEST(TextureLibrary, TheDiskCacheGivesTheSameTexturesAndFollowsTheirDefinitions)
     ASSERT_TRUE(lib.parse(two, "two.json", &err)) << err;
     EXPECT_EQ(lib.texture(lib.find("probe"))->pixel(0, 0), make(two).pixel(0, 0));
     EXPECT_FALSE(lib.parse(R"({"name": "probe", "size": 0, "layers": []})", "bad.json", &err));
+}
+
+} // namespace
+} // namespace dl
+
+namespace dl {
+namespace {
+
+TEST(TextureLibrary, ARenderTargetHasASizeAndNoPixels) {
+    TextureLibrary lib;
+    std::string err;
+    ASSERT_TRUE(lib.parse(R"({"name": "mirror", "renderTarget": true, "size": [256, 128]})", "t.json", &err)) << err;
+    const TextureData* t = lib.texture(lib.find("mirror"));
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->renderTarget);
+    EXPECT_EQ(t->width, 256);
+    EXPECT_EQ(t->height, 128);
+    EXPECT_TRUE(t->rgba.empty());
+    EXPECT_EQ(t->pixel(0, 0), 0u);
+    EXPECT_FALSE(lib.parse(R"({"name": "m2", "renderTarget": true, "layers": [{"pattern": "solid", "color": "#fff"}]})",
+                           "t.json", &err));
+    EXPECT_NE(err.find("render target"), std::string::npos) << err;
+    EXPECT_FALSE(lib.parse(R"({"name": "m3", "renderTarget": "yes"})", "t.json", &err));
+    EXPECT_EQ(lib.find("m2"), -1);
 }
 
 } // namespace
