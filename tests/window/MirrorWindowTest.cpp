@@ -27,6 +27,18 @@ struct Stats {
     double meanR = 0, meanG = 0, meanB = 0, spread = 0; // spread: mean distance from the mean colour
 };
 
+int skyPixels(const std::vector<std::uint8_t>& rgba, int w, int y0, int y1, const Color& sky) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = &rgba[(std::size_t(y) * w + x) * 4];
+            if (std::abs(p[0] - sky.x * 255.0f) < 12 && std::abs(p[1] - sky.y * 255.0f) < 12 &&
+                std::abs(p[2] - sky.z * 255.0f) < 12)
+                ++n;
+        }
+    return n;
+}
+
 Stats stats(const std::vector<std::uint8_t>& rgba, int w, int x0, int y0, int x1, int y1) {
     Stats s;
     int n = 0;
@@ -126,7 +138,11 @@ TEST_F(MirrorWindow, TheCockpitViewShowsTheRoadBehindInBothMirrors) {
         Stats bottom = stats(rgba, w, 0, h * 3 / 4, w, h);
         EXPECT_GT(std::abs(bottom.meanB - sky.z * 255.0) + std::abs(bottom.meanR - sky.x * 255.0), 30.0)
             << "only sky below the horizon";
-        EXPECT_GT(top.meanB, bottom.meanB) << "the image is upside down";
+        // Upright: the open sky (the clear colour) shows in the top rows, not the
+        // bottom ones. Counting sky pixels holds whatever the walls beside the
+        // road cover; comparing mean colours did not when they filled the view.
+        EXPECT_GT(skyPixels(rgba, w, 0, h / 4, sky), skyPixels(rgba, w, h * 3 / 4, h, sky))
+            << "the image is upside down";
         Stats all = stats(rgba, w, 0, 0, w, h);
         EXPECT_GT(all.spread, 8.0) << "a flat image";
     }
