@@ -266,6 +266,9 @@ void MainMenuScript::dailyBonus() {
     show(spinPanel, true);
     show(bgImage, false);
     show(buttonPanel, false);
+    show(menuTitle, false);
+    show(menuHint, false);
+    show(menuServices, false);
     show(bottomBarPanel, true);
     spinPanelActive = true;
     closeSidePanels();
@@ -279,6 +282,9 @@ void MainMenuScript::spinBack() {
     show(spinPanel, false);
     show(bgImage, true);
     show(buttonPanel, true);
+    show(menuTitle, true);
+    show(menuHint, true);
+    show(menuServices, true);
     show(bottomBarPanel, false);
     spinPanelActive = false;
 }
@@ -483,6 +489,7 @@ DL_COMPONENT(MainMenuScript) {
     using M = MainMenuScript;
     b.field("dailyBonusPanel", &M::dailyBonusPanel).field("spinPanel", &M::spinPanel).field("spinner", &M::spinner)
         .field("bgImage", &M::bgImage).field("buttonPanel", &M::buttonPanel).field("bottomBarPanel", &M::bottomBarPanel)
+        .field("menuTitle", &M::menuTitle).field("menuHint", &M::menuHint).field("menuServices", &M::menuServices)
         .field("ticketStore", &M::ticketStore).field("insufficientTicketPanel", &M::insufficientTicketPanel)
         .field("morePanel", &M::morePanel).field("quitPanel", &M::quitPanel).field("helpScreenPanel", &M::helpScreenPanel)
         .field("progressPanel", &M::progressPanel).field("settingPanel", &M::settingPanel)

@@ -24,6 +24,8 @@ public:
 
     // Panels.
     Ref<GameObject> dailyBonusPanel, spinPanel, spinner, bgImage, buttonPanel, bottomBarPanel;
+    // Hidden with the menu buttons while the spin panel is open, so only the reel reads.
+    Ref<GameObject> menuTitle, menuHint, menuServices;
     Ref<GameObject> ticketStore, insufficientTicketPanel, morePanel, quitPanel, helpScreenPanel, progressPanel;
     Ref<GameObject> settingPanel, socialMediaPanel, storeBundlePanel, cashBundlePanel, paidItemPanel, freeItemPanel;
     Ref<GameObject> comingSoonPlayer, BgMusic;

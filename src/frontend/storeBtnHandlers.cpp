@@ -27,6 +27,8 @@ void storeBtnHandlers::awake() {
         cameraHome_ = cameraTarget_ = cam->transform().position();
         cameraKnown_ = true;
     }
+    // The player may drag the preview bikes about, so the camera glides by the gap they were set at.
+    if (heavyBike && harleyBike) bikeGap_ = harleyBike->transform().position() - heavyBike->transform().position();
     const bool cruiser = e.shared().get<BikeSelectionShared>().cruiser();
     show(heavyBike, true);
     show(harleyBike, true);
@@ -62,10 +64,8 @@ void storeBtnHandlers::Move_Camera() {
     int view = bike == 1 ? 1 : 0;
     if (RaceLinks::callType(engine(), "cameraMove", "cameraSwitchFtn", view)) return;
     // Without the garage camera rig, glide our camera along by the gap between the two bikes.
-    GameObject* h = heavyBike.get();
-    GameObject* c = harleyBike.get();
-    if (!cameraKnown_ || !h || !c) return;
-    cameraTarget_ = cameraHome_ + (view == 1 ? c->transform().position() - h->transform().position() : Vec3(0.0f));
+    if (!cameraKnown_ || !heavyBike || !harleyBike) return;
+    cameraTarget_ = cameraHome_ + (view == 1 ? bikeGap_ : Vec3(0.0f));
 }
 
 bool storeBtnHandlers::levelSelectionShowing() const { return front::shown(levelselection); }

@@ -74,6 +74,7 @@ private:
     AudioSource* audio_ = nullptr;
     Vec3 cameraHome_{0.0f};
     Vec3 cameraTarget_{0.0f};
+    Vec3 bikeGap_{0.0f};
     bool cameraKnown_ = false;
 };
 

@@ -2,6 +2,8 @@
 // list) with a real SQLite profile, driven by the operations their buttons call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "app/GameFactory.h"
@@ -18,6 +20,11 @@
 #include "frontend/MenuFocus.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/core/SharedState.h"
+#include "frontend/DragTransform.h"
+#include "world/Rotate1.h"
+#include "world/run.h"
+#include "world/runing.h"
+#include "engine/animation/Animation.h"
 #include "frontend/FrontendShared.h"
 #include "frontend/MainMenuScript.h"
 #include "frontend/MissionSelection_CS.h"
@@ -200,6 +207,20 @@ TEST(MainMenu, TheBackKeyFollowsTheRuleOrder) {
     shared.bonusGiven = false;
     f.press(Key::Escape);
     EXPECT_FALSE(menu.spinPanelActive);
+}
+
+TEST(MainMenu, TheSpinPanelHidesTheMenuAroundTheReelAndBackRestoresIt) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string());
+    auto& menu = f.get<MainMenuScript>();
+    const char* menuParts[] = {"ui/title", "ui/hint", "ui/gameServices", "ui/buttonPanel"};
+    menu.dailyBonus();
+    for (const char* path : menuParts) EXPECT_FALSE(f.active(path)) << path;
+    EXPECT_TRUE(f.active("ui/spinPanel/dimTop"));
+    EXPECT_TRUE(f.active("ui/spinPanel/dimBottom"));
+    menu.spinBack();
+    for (const char* path : menuParts) EXPECT_TRUE(f.active(path)) << path;
+    EXPECT_FALSE(f.active("ui/spinPanel"));
 }
 
 TEST(MainMenu, YesOnTheQuitQuestionSavesAndEndsTheRun) {
@@ -559,6 +580,82 @@ TEST(MissionMap, ChoosingAPlaceSelectsItsLevelForThePlayButton) {
     EXPECT_EQ(f.prefs().getInt(key::levels), 5);
     f.frames(185);
     EXPECT_EQ(f.scene(), "desert");
+}
+
+TEST(Garage, ThePreviewBikeFollowsADragAndStaysWhereItIsLet) {
+    test::TempDir dir;
+    Front f("bikeSelectLevel 2", dir.path().string());
+    GameObject* bike = f.engine->findPath("bikeModel/heavyBike");
+    ASSERT_TRUE(bike && bike->getComponent<DragTransform>());
+    auto* cam = f.engine->findWithTag("MainCamera")->getComponent<Camera>();
+    const int w = f.engine->screenWidth(), h = f.engine->screenHeight();
+    const Vec3 from = bike->transform().position();
+    Vec3 s = cam->worldToScreenPoint(from + Vec3(0, 0.85f, 0), w, h);
+    ASSERT_GT(s.z, 0.0f);
+    // Press on the bike, slide 80 px to the right over a few frames, release.
+    int step = 0;
+    f.engine->beforeFrame = [&step, s](Engine& e) {
+        Touch t;
+        t.id = 1;
+        t.position = Vec2(s.x + 20.0f * float(std::min(step, 4)), s.y);
+        t.phase = step == 0 ? TouchPhase::Began : step < 5 ? TouchPhase::Moved : TouchPhase::Ended;
+        if (step++ < 6) e.input().addTouch(t);
+    };
+    f.frames(8);
+    f.engine->beforeFrame = nullptr;
+    const Vec3 to = bike->transform().position();
+    EXPECT_FALSE(bike->getComponent<DragTransform>()->dragging);
+    // The bike slides at its own depth, so its origin keeps its place under the finger.
+    const Vec3 o1 = cam->worldToScreenPoint(from, w, h), o2 = cam->worldToScreenPoint(to, w, h);
+    EXPECT_NEAR(o2.x - o1.x, 80.0f, 0.5f);
+    EXPECT_NEAR(o2.y, o1.y, 0.5f);
+    EXPECT_NEAR(o2.z, o1.z, 1e-3f);
+    f.frames(3);
+    EXPECT_EQ(bike->transform().position(), to) << "released, it stays";
+    // The camera still glides to the cruiser by the gap the bikes were set at.
+    GameObject* camObj = f.engine->findWithTag("MainCamera");
+    const Vec3 home = camObj->transform().position();
+    f.get<storeBtnHandlers>().nextBike();
+    f.frames(300);
+    EXPECT_NEAR(camObj->transform().position().x - home.x, 6.0f, 0.01f);
+}
+
+TEST(Showcase, TheMenuShowcaseRidesInThenItsTurntableStarts) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string());
+    GameObject* rig = f.engine->findPath("showcase");
+    ASSERT_TRUE(rig && rig->getComponent<run>());
+    auto* turn = rig->getComponent<Rotate1>();
+    ASSERT_TRUE(turn);
+    EXPECT_LT(rig->transform().position().x, -2.0f) << "it starts off to the left";
+    f.frames(60);
+    EXPECT_FALSE(turn->enabled()) << "no turning during the entrance";
+    f.frames(60); // past the 1.6 s entrance + 0.25 s
+    EXPECT_TRUE(turn->enabled());
+    EXPECT_NEAR(rig->transform().position().x, -0.7f, 1e-3f);
+    const Quat before = rig->transform().rotation();
+    f.frames(30);
+    EXPECT_LT(std::abs(glm::dot(before, rig->transform().rotation())), 0.99999f) << "it turns";
+    EXPECT_NEAR(rig->transform().position().x, -0.7f, 1e-3f) << "it turns about its own centre";
+}
+
+TEST(Showcase, TheNewcomerWavesThenJoinsTheHeavyBikeOnTheTurntable) {
+    test::TempDir dir;
+    Front f("consent", dir.path().string());
+    GameObject* rider = f.engine->findPath("newcomer");
+    GameObject* bike = f.engine->findPath("bikes/heavy");
+    ASSERT_TRUE(rider && bike && rider->getComponent<runing>());
+    EXPECT_EQ(rider->parent(), nullptr);
+    f.frames(120);
+    EXPECT_EQ(rider->parent(), nullptr) << "still waving (2 s + 0.25 s)";
+    f.frames(30);
+    ASSERT_EQ(rider->parent(), bike);
+    auto* bikeClips = bike->getComponent<Animation>();
+    ASSERT_TRUE(bikeClips);
+    EXPECT_TRUE(bikeClips->isPlaying("heavyBike"));
+    const Vec3 at = rider->transform().position();
+    f.frames(60);
+    EXPECT_GT(glm::length(rider->transform().position() - at), 0.01f) << "it turns with the bikes";
 }
 
 } // namespace
