@@ -16,6 +16,7 @@
 #include "player/heavyBikeTurns.h"
 #include "world/boostercollision.h"
 #include "world/coinManager.h"
+#include "world/heliMissileScript.h"
 #include "world/magnetScript.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
@@ -442,6 +443,12 @@ void Autopilot::releaseSteering(Engine& engine) {
     engine.input().setHoldButton("LeftButton", false, HoldSource::Direct);
 }
 
+// A helicopter missile that has burst (or the scene's rocket that is not one).
+static bool spent(GameObject* rocket) {
+    auto* m = rocket->getComponent<heliMissileScript>();
+    return m && m->bombHit;
+}
+
 void Autopilot::frame(Engine& engine) {
     runTouch(engine);
     if (engine.scenes().loadCount() != scannedLoad_ || --scanFrames_ <= 0) {
@@ -544,6 +551,7 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
         scratch_.clear();
         engine.findAllWithTag("rocket", scratch_);
         for (GameObject* o : scratch_) {
+            if (spent(o)) continue;
             Vec3 p = o->transform().position();
             if (p.z - b.z > 0.0f && p.z - b.z < 30.0f && std::fabs(p.x - b.x) < 1.3f) coming = true;
         }
@@ -629,7 +637,8 @@ void Autopilot::shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt) {
     scratch_.clear();
     engine.findAllWithTag("rocket", scratch_);
     for (GameObject* m : scratch_) {
-        if (!m->getComponentByName("heliMissileScript")) continue;
+        auto* script = m->getComponent<heliMissileScript>();
+        if (!script || script->bombHit) continue;
         float dz = m->transform().position().z - bikeAt.z;
         if (dz > 0.0f && dz < 30.0f) {
             in.setKey(Key::E, true);

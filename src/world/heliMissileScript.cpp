@@ -3,6 +3,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/Collider.h"
 #include "world/WorldLinks.h"
 
 namespace dl {
@@ -49,6 +50,9 @@ void heliMissileScript::onCollisionEnter(const Collision& other) {
         engine().destroy(fx, 3.0f);
     }
     if (GameObject* model = gameObject()->child(0)) model->setActive(false);
+    // A spent missile stays where it burst until it is cleared away: without its
+    // body it would be an unseen wall that stops the bike and strikes it again.
+    if (auto* body = gameObject()->getComponent<Collider>()) body->setEnabled(false);
 }
 
 void heliMissileScript::followPlayerOff() { follow = false; }

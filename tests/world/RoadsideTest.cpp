@@ -3,6 +3,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/core/Preferences.h"
+#include "engine/physics/Collider.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "support/TestEngine.h"
@@ -99,6 +100,24 @@ TEST(HelicopterMissile, HomesForItsLevelsTimeAtItsLevelsSpeed) {
         test::frames(*rig.engine, 5);
         EXPECT_NEAR(glm::dot(heading, rig.missile->transform().forward()), 1.0f, 1e-5f);
     }
+}
+
+// A burst missile lingers until it is cleared away; it must not stay a solid,
+// unseen block that stops the bike and strikes it a second time.
+TEST(HelicopterMissile, BurstMissileNoLongerCollides) {
+    MissileRig rig(15);
+    auto* body = rig.missile->addComponent<BoxCollider>();
+    GameObject* model = rig.engine->createObject("model", rig.missile);
+    rig.engine->frame();
+    Collision hit;
+    hit.gameObject = rig.bike;
+    rig.script->onCollisionEnter(hit);
+    EXPECT_TRUE(rig.script->bombHit);
+    EXPECT_FALSE(model->activeSelf());
+    EXPECT_FALSE(body->enabled()) << "a spent missile keeps no body";
+    const Vec3 at = rig.missile->transform().position();
+    test::frames(*rig.engine, 10);
+    EXPECT_EQ(rig.missile->transform().position(), at) << "it stops where it burst";
 }
 
 // The helicopter and its launcher over a bike, level 15.
