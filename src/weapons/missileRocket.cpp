@@ -12,6 +12,7 @@ void missileRocket::start() {
     startingPosition_x = p.x;
     startingPosition_y = p.y;
     startingPosition_z = p.z;
+    if (!camshakeScript) camshakeScript = engine().findObjectOfType<cameraShake>(true);
 }
 
 void missileRocket::burst() {

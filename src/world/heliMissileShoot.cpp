@@ -20,6 +20,7 @@ void heliMissileShoot::start() {
     }
     world::show(rocket1, false);
     world::show(target, false);
+    world::show(bombRocket, false);
 }
 
 void heliMissileShoot::update() {
@@ -44,7 +45,14 @@ void heliMissileShoot::Shoot() {
     if (!tmpl) return;
     GameObject* m = engine().instantiate(tmpl, transform().position() + Vec3(0.0f, -0.5f, 0.0f), transform().rotation());
     m->setActive(true);
-    engine().destroy(m, 6.0f);
+    engine().destroy(m, kLifetime);
+    if (GameObject* bomb = bombRocket.get()) {
+        // Dropped from where the template rides; below the road it switches
+        // itself off, and the timer removes it for good.
+        GameObject* b = engine().instantiate(bomb, bomb->transform().position(), bomb->transform().rotation());
+        b->setActive(true);
+        engine().destroy(b, kLifetime);
+    }
 }
 
 void heliMissileShoot::revive() {
@@ -69,6 +77,7 @@ DL_COMPONENT(heliMissileShoot) {
     using H = heliMissileShoot;
     b.field("rocket1", &H::rocket1)
         .field("target", &H::target)
+        .field("bombRocket", &H::bombRocket)
         .field("targetPos_x", &H::targetPos_x)
         .field("targetPos_y", &H::targetPos_y)
         .field("targetPos_z", &H::targetPos_z)

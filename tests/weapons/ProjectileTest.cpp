@@ -7,6 +7,9 @@
 #include "profile/RaceSharedState.h"
 #include "race/RaceFixture.h"
 #include "weapons/Hit.h"
+#include "weapons/MissleDestroy.h"
+#include "weapons/missileRocket.h"
+#include "world/heliMissileShoot.h"
 #include "weapons/RocketDestroy.h"
 #include "weapons/Rocketshoot.h"
 #include "weapons/WeaponsShared.h"
@@ -139,6 +142,77 @@ TEST(PlayerMissile, FliesAlongTheRoadAndWrecksTheTargetCarItMeets) {
     EXPECT_FALSE(car->child(0)->activeSelf()) << "the intact car is gone";
     EXPECT_TRUE(car->child(1)->activeSelf()) << "the wreck burns";
     EXPECT_FALSE(race.active("bikeParent/playerMissile")) << "the missile is spent";
+}
+
+} // namespace
+} // namespace dl
+
+namespace dl {
+namespace {
+
+// The live (not template) object at the scene root carrying component T.
+template <class T>
+T* spawned(Engine& e) {
+    for (GameObject* r : e.roots())
+        if (auto* c = r->getComponent<T>(); c && r->activeSelf()) return c;
+    return nullptr;
+}
+
+bool atRoot(Engine& e, const GameObject* o) {
+    for (GameObject* r : e.roots())
+        if (r == o) return true;
+    return false;
+}
+
+TEST(BombRocket, TheHelicopterDropsOneThatBurstsOnTheRoadAndIsRemoved) {
+    Race race({.level = 15});
+    race.startRacing();
+    Engine& e = race.engine();
+    auto* launcher = e.findObjectOfType<heliMissileShoot>();
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_NE(launcher->bombRocket.get(), nullptr) << "the scene gives the launcher its bomb";
+    EXPECT_FALSE(launcher->bombRocket->activeSelf()) << "the template stays hidden";
+    launcher->Shoot();
+    race.frames(1);
+    missileRocket* bomb = spawned<missileRocket>(e);
+    ASSERT_NE(bomb, nullptr);
+    GameObject* bombObject = bomb->gameObject();
+    const float startY = bomb->transform().position().y;
+    ASSERT_GT(startY, missileRocket::kBurstHeight);
+    race.frames(6);
+    EXPECT_LT(bomb->transform().position().y, startY) << "it falls";
+    bool burst = false;
+    for (int i = 0; i < 240 && bombObject->activeSelf(); ++i) {
+        race.frames(1);
+        if (bomb->bombHit && bomb->explotion && bomb->explotion->activeSelf()) burst = true;
+    }
+    EXPECT_TRUE(burst) << "it bursts on the road";
+    EXPECT_FALSE(bombObject->activeSelf()) << "below the road it switches off";
+    EXPECT_TRUE(launcher->bombRocket.get() && !launcher->bombRocket->activeSelf()) << "the template is untouched";
+    race.gameSeconds(heliMissileShoot::kLifetime);
+    EXPECT_FALSE(atRoot(e, bombObject)) << "and is removed for good";
+}
+
+TEST(SpentMissile, AHelicopterMissileThePlayerPassedIsRemovedAQuarterSecondLater) {
+    Race race({.level = 15});
+    race.startRacing();
+    Engine& e = race.engine();
+    auto* launcher = e.findObjectOfType<heliMissileShoot>();
+    ASSERT_NE(launcher, nullptr);
+    launcher->Shoot();
+    race.frames(1);
+    MissleDestroy* spent = spawned<MissleDestroy>(e);
+    ASSERT_NE(spent, nullptr) << "each helicopter missile carries the clean-up";
+    GameObject* missile = spent->gameObject();
+    GameObject* fx = spent->explosionEffect.get();
+    ASSERT_NE(fx, nullptr);
+    race.frames(5);
+    EXPECT_TRUE(atRoot(e, missile)) << "still ahead of the player";
+    race.moveBikeTo(missile->transform().position().z + 2.0f);
+    race.frames(3);
+    EXPECT_TRUE(atRoot(e, missile)) << "not before 0.25 s";
+    race.seconds(0.3f);
+    EXPECT_FALSE(atRoot(e, missile));
 }
 
 } // namespace

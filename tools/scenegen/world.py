@@ -5,6 +5,7 @@ flying barriers, coin rows, the magnet and the item pickups.
 The prefabs themselves (laneCar, crossCar, jeep, gangster, helicopter, ...)
 are hand-written files in assets/prefabs/; this module only places them.
 """
+import bombs
 from nodes import comp, inst, obj
 
 # Lane traffic keeps to newLevelCarMove's lane centres.
@@ -30,6 +31,9 @@ SET_CONTENT = {
     11: [("helicopter", 2.85, 0), ("roadMissiles", 0.0, 0)],
 }
 
+# Set members given extra parts: the helicopter carries the bomb rocket it drops with each missile.
+MEMBER_EXTRAS = {"helicopter": bombs.arm_helicopter}
+
 # Crossroad cars: holders at the road centre; chowkTrafficManagement gives
 # each a crossroad of its own. Every third is a pair with an oncoming car.
 CROSSROAD_HOLDERS = 8
@@ -49,8 +53,9 @@ def extend_hurdles(hurdles):
         s = hurdles["children"][index]
         base = len(s["children"])
         for k, (prefab, x, z) in enumerate(extra):
-            s["children"].append(inst(prefab, name="%s%d" % (prefab, base + k),
-                                      position=[x, 0, float(z) if z is not None else 0.0]))
+            member = inst(prefab, name="%s%d" % (prefab, base + k),
+                          position=[x, 0, float(z) if z is not None else 0.0])
+            s["children"].append(MEMBER_EXTRAS.get(prefab, lambda i: i)(member))
     return hurdles
 
 

@@ -1,0 +1,14 @@
+"""The helicopter's bomb rocket (levels 15, 16): a template on the helicopter,
+dropped from where it sits with each missile; assets/prefabs/bombRocket.json is
+the bomb itself."""
+from nodes import inst
+
+# Where the bomb leaves the helicopter: the height it falls from at 6 (about 0.6 s to the road).
+DROP_POINT = [0, 3.9, 0.8]
+
+
+def arm_helicopter(helicopter):
+    """Adds the bomb template to a helicopter instance and hands it to its launcher."""
+    helicopter.setdefault("children", []).append(inst("bombRocket", position=DROP_POINT))
+    helicopter.setdefault("overrides", {})["launcher:heliMissileShoot.bombRocket"] = "../bombRocket"
+    return helicopter
