@@ -32,6 +32,7 @@
 #include "frontend/missionMapView.h"
 #include "engine/render/Camera.h"
 #include "frontend/storeBtnHandlers.h"
+#include "rewards/resetDailySpin.h"
 #include "frontend/weaponHandler.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
@@ -221,6 +222,18 @@ TEST(MainMenu, TheSpinPanelHidesTheMenuAroundTheReelAndBackRestoresIt) {
     menu.spinBack();
     for (const char* path : menuParts) EXPECT_TRUE(f.active(path)) << path;
     EXPECT_FALSE(f.active("ui/spinPanel"));
+}
+
+TEST(MainMenu, SpinningWithNoTicketShowsTheNoTicketsNotice) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string());
+    f.prefs().setInt(key::Tickets, 0);
+    f.get<MainMenuScript>().dailyBonus();
+    ASSERT_FALSE(f.active("ui/insufficientTicketPanel"));
+    f.get<resetDailySpin>().startSpinner();
+    EXPECT_TRUE(f.active("ui/insufficientTicketPanel")) << "the reel must reach the menu for its notice";
+    EXPECT_TRUE(f.engine->shared().get<MainMenuScriptShared>().insufficientTicket);
+    EXPECT_EQ(f.prefs().getInt(key::Tickets), 0);
 }
 
 TEST(MainMenu, YesOnTheQuitQuestionSavesAndEndsTheRun) {
