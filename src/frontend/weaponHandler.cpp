@@ -136,6 +136,15 @@ void weaponHandler::priceUi(bool buying) {
     if (storeBtnHandlers* s = dressPlayer.get()) show(s->nextItem, !buying);
 }
 
+// The price line of a chosen item: cleared when it is owned, else shown and
+// remembered for the way back. Returns whether the item is owned.
+bool weaponHandler::offer(bool have, std::string& remembered, const std::string& price) {
+    remembered = have ? std::string() : price;
+    front::setText(priceText, have ? std::string() : price);
+    priceUi(!have);
+    return have;
+}
+
 void weaponHandler::setBars(const Ref<Image>& a, const Ref<Image>& b, float x, float y) {
     if (Image* i = a.get()) i->setFillAmount(x);
     if (Image* i = b.get()) i->setFillAmount(y);
@@ -151,16 +160,10 @@ void weaponHandler::bikeClicked(const std::string& itemAndPrice) {
         s->currentBikeColor = id;
         s->dressCode();
     }
-    if (owned(id)) {
-        remembered.lastSelectedBike.clear();
-        front::setText(priceText, "");
-        priceUi(false);
+    if (offer(owned(id), remembered.lastSelectedBike, priceSubstring)) {
         engine().prefs().setString(key::bikeColor, id);
         show(shirtImage, true);
     } else {
-        remembered.lastSelectedBike = priceSubstring;
-        front::setText(priceText, priceSubstring);
-        priceUi(true);
         purchasingCostume = true;
     }
     highlight(paintList(), id);
@@ -176,17 +179,10 @@ void weaponHandler::shirt2Clicked(const std::string& itemAndPrice) {
         s->currentShirt = id;
         s->dressCode();
     }
-    if (owned(id)) {
-        remembered.lastSelectedValue.clear();
-        front::setText(priceText, "");
-        priceUi(false);
+    if (offer(owned(id), remembered.lastSelectedValue, priceSubstring))
         engine().prefs().setString(key::shirtColor, id);
-    } else {
-        remembered.lastSelectedValue = priceSubstring;
-        front::setText(priceText, priceSubstring);
-        priceUi(true);
+    else
         purchasingCostume = true;
-    }
     highlight(bikerBarImage, id);
 }
 
@@ -232,18 +228,10 @@ void weaponHandler::BatClicked(const std::string& itemAndPrice) {
     splitItem(itemAndPrice, id, priceSubstring);
     selectedObjectName = id;
     auto& remembered = engine().shared().get<StoreBtnHandlersShared>();
-    if (owned(id)) {
-        remembered.lastSelectedBat.clear();
-        front::setText(priceText, "");
+    axePanelPurchasing = !offer(owned(id), remembered.lastSelectedBat, priceSubstring);
+    if (!axePanelPurchasing) {
         engine().prefs().setInt(key::batSelect, 2);
         engine().prefs().setString(key::batColor, id);
-        priceUi(false);
-        axePanelPurchasing = false;
-    } else {
-        remembered.lastSelectedBat = priceSubstring;
-        front::setText(priceText, priceSubstring);
-        priceUi(true);
-        axePanelPurchasing = true;
     }
     highlight(batBarImage, id);
     if (id == "yellowBat") setBars(batDamage, batrange, 0.45f, 0.4f);
@@ -275,18 +263,8 @@ void weaponHandler::chooseGun(const char* id, int select, const char* price, flo
     selectedObjectName = id;
     setBars(damage, range, dmg, reach);
     auto& remembered = engine().shared().get<StoreBtnHandlersShared>();
-    if (owned(id)) {
-        remembered.lastSelectedPistol.clear();
-        front::setText(priceText, "");
-        engine().prefs().setInt(key::pistolSelect, select);
-        priceUi(false);
-        gunPanelPurchasing = false;
-    } else {
-        front::setText(priceText, price);
-        remembered.lastSelectedPistol = price;
-        priceUi(true);
-        gunPanelPurchasing = true;
-    }
+    gunPanelPurchasing = !offer(owned(id), remembered.lastSelectedPistol, price);
+    if (!gunPanelPurchasing) engine().prefs().setInt(key::pistolSelect, select);
     highlight(pistolBarImage, button);
 }
 

@@ -81,6 +81,7 @@ private:
     void highlight(const std::vector<Ref<Image>>& list, const std::string& name);
     void restorePrice(const std::string& remembered);
     void priceUi(bool buying);
+    bool offer(bool have, std::string& remembered, const std::string& price);
     void setBars(const Ref<Image>& a, const Ref<Image>& b, float x, float y);
     void chooseFreeBat();
     void choosePistol();
