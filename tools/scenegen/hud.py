@@ -125,27 +125,28 @@ def game_play():
     )
 
 
-def pause_panel():
-    return obj("pausePanel", FULL, comp("Canvas", sortOrder=10), panel(DIM),
+def dim_screen(name, order, frame_rect, children):
+    """A screen that dims the race behind a framed box; hidden until shown."""
+    return obj(name, FULL, comp("Canvas", sortOrder=order), panel(DIM),
         active=False,
-        children=[
-            obj("frame", rect([0.5, 0.5], [0.5, 0.5], [-500, -230], [-20, 230]), panel(FRAME),
-                children=[
-                    obj("title",
-                        rect([0, 0], [1, 0], [0, 24], [0, 90]),
-                        text("PAUSED", 48, GOLD, "center", bold=True),
-                    ),
-                    obj("settings", rect([0.5, 0], [0.5, 0], [-150, 360], [150, 420]), panel(GREY_BUTTON),
-                        comp("Button", onClick={"target": "graphics/settingsPanel", "component": "SettingsPanel",
-                                                "operation": "open"}),
-                        children=[obj("label", FULL, text("SETTINGS", 30, BUTTON_TEXT, "center", bold=True))]),
-                    button("resume", [0.5, 0], [0.5, 0], [-150, 120], [150, 180], "resumeFtn", "RESUME", 30),
-                    button("restart", [0.5, 0], [0.5, 0], [-150, 200], [150, 260], "restartFtn", "RESTART", 30),
-                    button("menu", [0.5, 0], [0.5, 0], [-150, 280], [150, 340], "menuFtn", "MENU", 30),
-                ],
-            ),
-        ],
+        children=[obj("frame", frame_rect, panel(FRAME), children=children)],
     )
+
+
+def pause_panel():
+    return dim_screen("pausePanel", 10, rect([0.5, 0.5], [0.5, 0.5], [-500, -230], [-20, 230]), [
+        obj("title",
+            rect([0, 0], [1, 0], [0, 24], [0, 90]),
+            text("PAUSED", 48, GOLD, "center", bold=True),
+        ),
+        obj("settings", rect([0.5, 0], [0.5, 0], [-150, 360], [150, 420]), panel(GREY_BUTTON),
+            comp("Button", onClick={"target": "graphics/settingsPanel", "component": "SettingsPanel",
+                                    "operation": "open"}),
+            children=[obj("label", FULL, text("SETTINGS", 30, BUTTON_TEXT, "center", bold=True))]),
+        button("resume", [0.5, 0], [0.5, 0], [-150, 120], [150, 180], "resumeFtn", "RESUME", 30),
+        button("restart", [0.5, 0], [0.5, 0], [-150, 200], [150, 260], "restartFtn", "RESTART", 30),
+        button("menu", [0.5, 0], [0.5, 0], [-150, 280], [150, 340], "menuFtn", "MENU", 30),
+    ])
 
 
 def stats_panel():
@@ -167,59 +168,45 @@ def stats_panel():
 
 
 def game_over_panel():
-    return obj("gameOverPanel", FULL, comp("Canvas", sortOrder=12), panel(DIM),
-        active=False,
-        children=[
-            obj("frame", rect([0.5, 0.5], [0.5, 0.5], [-500, -200], [-20, 200]), panel(FRAME),
-                children=[
-                    obj("title",
-                        rect([0, 0], [1, 0], [0, 24], [0, 100]),
-                        text("GAME OVER", 52, WARNING, "center", bold=True),
-                    ),
-                    obj("hint",
-                        rect([0, 0], [1, 0], [0, 100], [0, 150]),
-                        text("The desert won this time.", 26, WHITE, "center"),
-                    ),
-                    button("restart", [0.5, 0], [0.5, 0], [-150, 190], [150, 250], "restartFtn", "RESTART", 30),
-                    button("menu", [0.5, 0], [0.5, 0], [-150, 270], [150, 330], "menuFtn", "MENU", 30),
-                ],
-            ),
-        ],
-    )
+    return dim_screen("gameOverPanel", 12, rect([0.5, 0.5], [0.5, 0.5], [-500, -200], [-20, 200]), [
+        obj("title",
+            rect([0, 0], [1, 0], [0, 24], [0, 100]),
+            text("GAME OVER", 52, WARNING, "center", bold=True),
+        ),
+        obj("hint",
+            rect([0, 0], [1, 0], [0, 100], [0, 150]),
+            text("The desert won this time.", 26, WHITE, "center"),
+        ),
+        button("restart", [0.5, 0], [0.5, 0], [-150, 190], [150, 250], "restartFtn", "RESTART", 30),
+        button("menu", [0.5, 0], [0.5, 0], [-150, 270], [150, 330], "menuFtn", "MENU", 30),
+    ])
 
 
 def level_complete_panel():
-    return obj("levelCompletePanel", FULL, comp("Canvas", sortOrder=12), panel(DIM),
-        active=False,
-        children=[
-            obj("frame", rect([0.5, 0.5], [0.5, 0.5], [-500, -200], [-20, 200]), panel(FRAME),
-                children=[
-                    obj("title",
-                        rect([0, 0], [1, 0], [0, 24], [0, 100]),
-                        text("LEVEL COMPLETE", 46, GOLD, "center", bold=True),
-                    ),
-                    obj("levelclearButtons", rect([0, 0], [1, 1], [0, 130], [0, 0]),
-                        children=[
-                            button("next", [0.5, 0], [0.5, 0], [-150, 0], [150, 60], "nextLevelFtn", "NEXT LEVEL", 30),
-                            button("restart", [0.5, 0], [0.5, 0], [-150, 80], [150, 140], "restartFtn", "RESTART", 30),
-                            button("menu", [0.5, 0], [0.5, 0], [-150, 160], [150, 220], "menuFtn", "MENU", 30),
-                        ],
-                    ),
-                    obj("comingSoonButton", rect([0, 0], [1, 1], [0, 130], [0, 0]),
-                        active=False,
-                        children=[
-                            obj("soon",
-                                rect([0, 0], [1, 0], [0, 0], [0, 60]),
-                                text("More levels coming soon!", 30, WHITE, "center"),
-                            ),
-                            button("menu", [0.5, 0], [0.5, 0], [-150, 80], [150, 140], "menuFtn", "MENU", 30),
-                            button("restart", [0.5, 0], [0.5, 0], [-150, 160], [150, 220], "restartFtn", "RIDE AGAIN", 30),
-                        ],
-                    ),
-                ],
-            ),
-        ],
-    )
+    return dim_screen("levelCompletePanel", 12, rect([0.5, 0.5], [0.5, 0.5], [-500, -200], [-20, 200]), [
+        obj("title",
+            rect([0, 0], [1, 0], [0, 24], [0, 100]),
+            text("LEVEL COMPLETE", 46, GOLD, "center", bold=True),
+        ),
+        obj("levelclearButtons", rect([0, 0], [1, 1], [0, 130], [0, 0]),
+            children=[
+                button("next", [0.5, 0], [0.5, 0], [-150, 0], [150, 60], "nextLevelFtn", "NEXT LEVEL", 30),
+                button("restart", [0.5, 0], [0.5, 0], [-150, 80], [150, 140], "restartFtn", "RESTART", 30),
+                button("menu", [0.5, 0], [0.5, 0], [-150, 160], [150, 220], "menuFtn", "MENU", 30),
+            ],
+        ),
+        obj("comingSoonButton", rect([0, 0], [1, 1], [0, 130], [0, 0]),
+            active=False,
+            children=[
+                obj("soon",
+                    rect([0, 0], [1, 0], [0, 0], [0, 60]),
+                    text("More levels coming soon!", 30, WHITE, "center"),
+                ),
+                button("menu", [0.5, 0], [0.5, 0], [-150, 80], [150, 140], "menuFtn", "MENU", 30),
+                button("restart", [0.5, 0], [0.5, 0], [-150, 160], [150, 220], "restartFtn", "RIDE AGAIN", 30),
+            ],
+        ),
+    ])
 
 
 def loading_panel():
@@ -232,61 +219,47 @@ def loading_panel():
 
 
 def warning_box():
-    return obj("warningBox", FULL, comp("Canvas", sortOrder=14), panel(DIM),
-        active=False,
-        children=[
-            obj("frame", rect([0.5, 0.5], [0.5, 0.5], [-310.0, -200.0], [310.0, 200.0]), panel(FRAME),
-                children=[
-                    obj("title",
-                        rect([0, 0], [1, 0], [0, 20], [0, 80]),
-                        text("MISSILE LAUNCHER", 44, GOLD, "center", bold=True),
-                    ),
-                    obj("icon",
-                        rect([0.5, 0], [0.5, 0], [-40, 90], [40, 170]),
-                        panel(WHITE, sprite="missile", raycastTarget=False),
-                    ),
-                    obj("offer",
-                        rect([0, 0], [1, 0], [30, 175], [-30, 235]),
-                        text("The jeep laughs at fists. Buy the launcher for 70000?", 26, WHITE, "center"),
-                    ),
-                    button("buy", [0.5, 1], [0.5, 1], [-280, -90], [-20, -30], "BuyMissileLauncher", "BUY 70000", 30),
-                    button("skip", [0.5, 1], [0.5, 1], [20, -90], [280, -30], "SkipMissilePurchase", "SKIP", 30, color=GREY_BUTTON),
-                    obj("notEnoughCash", rect([0, 1], [1, 1], [0, -150], [0, -100]),
-                        active=False,
-                        children=[
-                            obj("text",
-                                FULL,
-                                text("Not enough cash!", 30, WARNING, "center", bold=True),
-                            ),
-                        ],
-                    ),
-                ],
-            ),
-        ],
-    )
+    return dim_screen("warningBox", 14, rect([0.5, 0.5], [0.5, 0.5], [-310.0, -200.0], [310.0, 200.0]), [
+        obj("title",
+            rect([0, 0], [1, 0], [0, 20], [0, 80]),
+            text("MISSILE LAUNCHER", 44, GOLD, "center", bold=True),
+        ),
+        obj("icon",
+            rect([0.5, 0], [0.5, 0], [-40, 90], [40, 170]),
+            panel(WHITE, sprite="missile", raycastTarget=False),
+        ),
+        obj("offer",
+            rect([0, 0], [1, 0], [30, 175], [-30, 235]),
+            text("The jeep laughs at fists. Buy the launcher for 70000?", 26, WHITE, "center"),
+        ),
+        button("buy", [0.5, 1], [0.5, 1], [-280, -90], [-20, -30], "BuyMissileLauncher", "BUY 70000", 30),
+        button("skip", [0.5, 1], [0.5, 1], [20, -90], [280, -30], "SkipMissilePurchase", "SKIP", 30, color=GREY_BUTTON),
+        obj("notEnoughCash", rect([0, 1], [1, 1], [0, -150], [0, -100]),
+            active=False,
+            children=[
+                obj("text",
+                    FULL,
+                    text("Not enough cash!", 30, WARNING, "center", bold=True),
+                ),
+            ],
+        ),
+    ])
 
 
 def question_panel(name, title, ask, yes, no):
     """A dimmed two-button question: yes and no are (object, op, label)."""
-    return obj(name, FULL, comp("Canvas", sortOrder=15), panel(DIM),
-        active=False,
-        children=[
-            obj("frame", rect([0.5, 0.5], [0.5, 0.5], [-300.0, -170.0], [300.0, 170.0]), panel(FRAME),
-                children=[
-                    obj("title",
-                        rect([0, 0], [1, 0], [0, 24], [0, 90]),
-                        text(title, 42, GOLD, "center", bold=True),
-                    ),
-                    obj("ask",
-                        rect([0, 0], [1, 0], [20, 110], [-20, 170]),
-                        text(ask, 28, WHITE, "center"),
-                    ),
-                    button(yes[0], [0.5, 1], [0.5, 1], [-270, -100], [-20, -40], yes[1], yes[2], 30),
-                    button(no[0], [0.5, 1], [0.5, 1], [20, -100], [270, -40], no[1], no[2], 30, color=GREY_BUTTON),
-                ],
-            ),
-        ],
-    )
+    return dim_screen(name, 15, rect([0.5, 0.5], [0.5, 0.5], [-300.0, -170.0], [300.0, 170.0]), [
+        obj("title",
+            rect([0, 0], [1, 0], [0, 24], [0, 90]),
+            text(title, 42, GOLD, "center", bold=True),
+        ),
+        obj("ask",
+            rect([0, 0], [1, 0], [20, 110], [-20, 170]),
+            text(ask, 28, WHITE, "center"),
+        ),
+        button(yes[0], [0.5, 1], [0.5, 1], [-270, -100], [-20, -40], yes[1], yes[2], 30),
+        button(no[0], [0.5, 1], [0.5, 1], [20, -100], [270, -40], no[1], no[2], 30, color=GREY_BUTTON),
+    ])
 
 
 def rate_us_panel():
