@@ -333,7 +333,15 @@ bool copyDatabase(sqlite3* source, const fs::path& target, const ProfileStoreOpt
     int rc = SQLITE_OK;
     sqlite3* dest = openDatabase(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, opts, rc, error);
     if (!dest) return false;
-    bool ok = false;
+    // The copy is synced once, whole, before it is renamed into place: until
+    // then nothing trusts it, so its own commits need not wait for the disk.
+    bool ok = exec(dest, "PRAGMA synchronous = OFF", error);
+    if (!ok) {
+        sqlite3_close(dest);
+        fs::remove(tmp, ec);
+        return false;
+    }
+    ok = false;
     if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main")) {
         rc = sqlite3_backup_step(b, -1);
         sqlite3_backup_finish(b);
