@@ -10,6 +10,7 @@
 namespace dl {
 
 class Image;
+class UIRect;
 class ScreenEffects;
 class camFollow;
 class newLevelCrashed;
@@ -81,7 +82,10 @@ public:
     void adjustCam();
     void oppoCrashCam();
     void changeBack();
+    // The cockpit overlays: the tilt panel and the chosen bike's panel, shown
+    // in the mirror view (11) and hidden in every other.
     void showCockpitView();
+    void hideCockpitView();
     void SlowMotion();
     void SlowMotionCallBack();
     void closeTimerBundle();
@@ -105,8 +109,10 @@ private:
     void showBars(bool shown);
     void aimMirror(const Ref<GameObject>& mirror, const std::string& target, const std::string& material);
     Image* timerFill() const;
+    void leanCockpitNeedle();
     void setListenerVolume(float v);
     Ref<ScreenEffects> effects_;
+    Ref<UIRect> leanNeedle_; // the tilt panel's needle
     Ref<newLevelHarley> leftPursuit_, rightPursuit_;   // the rivals' controllers, found at start
     Ref<newLevelCrashed> leftHits_, rightHits_;        // their hit counters (health bars)
     bool tintShown_ = false;
