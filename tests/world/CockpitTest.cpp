@@ -27,7 +27,11 @@ PhycamViews& viewsOf(test::Race& race) {
 void racePastFlyBy(test::Race& race) {
     race.startRacing();
     race.moveBikeTo(-880.0f);
-    for (int f = 0; f < 60 * 20 && !race.shared().get<TiltControlShared>().startTiltAfterCam; ++f) race.frames(1);
+    // The opening fly-by has the chase camera off; wait it out.
+    GameObject* chase = race.find("Main Camera");
+    GameObject* flyBy = race.find("bikeParent/flyByRig/AnimationCamera");
+    for (int f = 0; f < 60 * 20 && !(chase->activeSelf() && !(flyBy && flyBy->activeSelf())); ++f) race.frames(1);
+    ASSERT_TRUE(chase->activeSelf());
     ASSERT_TRUE(race.shared().get<TiltControlShared>().startTiltAfterCam);
 }
 
@@ -123,6 +127,7 @@ TEST(SlowMotionKey, TheKeyAsksForTheBreakOnlyWhileRacing) {
         racePastFlyBy(race);
         if (c.paused) race.shared().get<EndlessmodeGraphicsShared>().gameMode = game_mode::Pause;
         race.shared().get<HandleArrowShared>().start = c.started;
+        PhycamViews& v = viewsOf(race);
         race.tapKey(Key::C);
         auto* ad = dynamic_cast<DesktopAdvertising*>(race.engine().services().advertising.get());
         ASSERT_NE(ad, nullptr);

@@ -21,7 +21,7 @@ from weapons import FULL, _rect, _text
 
 # Reference screen 1280x720; the overlay's rows, measured up from the bottom edge.
 BARS_TOP, BARS_BOTTOM = 236, 150
-MIRROR_SIZE = [232, 116]
+MIRROR_SIZE = [192, 96]
 
 DARK = "#141518"
 STEEL = "#2b2e34"
@@ -63,8 +63,8 @@ def _bars(name, tube, shade, light, grip, lever, clamp, rise):
         _rect_layer(tube, 0.09, y + 0.02, 0.82, 0.12),
         _rect_layer(light, 0.09, y + 0.03, 0.82, 0.03),
         # The clamp over the fork.
-        _rect_layer(clamp, 0.40, 0.55, 0.20, 0.45),
-        _rect_layer(shade, 0.40, 0.55, 0.20, 0.05),
+        _rect_layer(clamp, 0.445, 0.55, 0.11, 0.45),
+        _rect_layer(shade, 0.445, 0.55, 0.11, 0.05),
         # Levers in front of the grips.
         _rect_layer(lever, 0.07, y + 0.26, 0.17, 0.07),
         _rect_layer(lever, 0.76, y + 0.26, 0.17, 0.07),
@@ -81,8 +81,10 @@ def _bars(name, tube, shade, light, grip, lever, clamp, rise):
 
 
 def _tank(name, paint, shade, light, trim):
-    """The tank seen from the saddle: the top half of an ellipse, with a
-    stripe down its spine and a highlight on the near side (512x192)."""
+    """The tank seen from the saddle: the top half of an ellipse standing on
+    the bottom edge, half the texture's height, with a stripe down its spine
+    and a highlight on the near side (512x192). The fairing and the cruiser's
+    headlamp have the same shape; their images are twice the shape's height."""
     return _texture(name, [512, 192], [
         _disc(shade, 0.5, 1.0, 0.5),
         _disc(paint, 0.5, 1.02, 0.46),
@@ -91,6 +93,15 @@ def _tank(name, paint, shade, light, trim):
         _rect_layer(trim, 0.47, 0.56, 0.06, 0.44),
         _rect_layer(shade, 0.466, 0.56, 0.004, 0.44),
         _rect_layer(shade, 0.53, 0.56, 0.004, 0.44),
+    ])
+
+
+def _screen(name, tint, rim):
+    """A windscreen seen from behind: a tinted, see-through dome with a rim,
+    in the lower half of the texture as the tank is (512x256)."""
+    return _texture(name, [512, 256], [
+        _disc(rim, 0.5, 1.0, 0.5),
+        _disc(tint, 0.5, 1.0, 0.47),
     ])
 
 
@@ -114,9 +125,13 @@ def _clock(name, bezel, face, marks, hub):
 def textures():
     return {"textures": [
         _bars("heavyCockpit", DARK, "#050506", "#4a4e56", RUBBER, "#6c7078", STEEL, 0.0),
-        _bars("cruiserCockpit", CHROME, CHROME_SHADE, CHROME_LIGHT, "#1a1210", CHROME, "#3a3d44", 0.28),
+        _bars("cruiserCockpit", CHROME, CHROME_SHADE, CHROME_LIGHT, "#1a1210", CHROME, CHROME_SHADE, 0.28),
         _tank("heavyTank", "#22252b", "#0c0d10", "#3f444d", "#e0a526"),
         _tank("cruiserTank", "#5a1414", "#2a0808", "#8a2a24", CHROME),
+        _screen("heavyScreen", "#1a2230b8", "#3a4a60c0"),
+        _screen("cruiserScreen", "#b4c4d498", "#e8f0f8c0"),
+        _tank("heavyFairing", "#1a1c21", "#07080a", "#343841", "#1a1c21"),
+        _tank("cruiserLamp", CHROME, CHROME_SHADE, CHROME_LIGHT, CHROME),
         _clock("heavyClock", "#101114", "#17191d", "#e8eaee", "#d23b2a"),
         _clock("cruiserClock", CHROME, "#e9dfc6", "#2a2522", "#2a2522"),
         _texture("leanScale", [256, 32], [
@@ -138,26 +153,46 @@ def _bottom(x0, up0, x1, up1):
     return _rect([0.5, 1], [0.5, 1], [x0, -up1], [x1, -up0])
 
 
-def _mirror(name, target, x0, up, stalk_x, stalk_to, housing):
-    """A mirror: its housing, the glass showing `target`, and the stalk down to the bar."""
+def _side(side, x0, up0, x1, up1):
+    """A rect measured from a bottom corner: x in from that side's edge."""
+    if side < 0:
+        return _rect([0, 1], [0, 1], [x0, -up1], [x1, -up0])
+    return _rect([1, 1], [1, 1], [-x1, -up1], [-x0, -up0])
+
+
+# The mirrors sit high in the corners the race's buttons leave free (below the
+# steering slider, above the boost bar and the ammunition), their stalks
+# rising from the bar between the hold buttons and the bat buttons.
+MIRROR_IN, MIRROR_UP = 30, 474
+STALK_IN, STALK_WIDTH = 184, 12
+
+
+def _mirror(name, side, target, housing):
+    """A mirror: its stalk down to the bar, its housing, the glass showing `target`."""
     w, h = MIRROR_SIZE
-    sx = stalk_x - 6
+    x1 = MIRROR_IN + w + 16
     return [
-        obj(name + "Stalk", _bottom(sx, stalk_to, sx + 12, up + 8), comp("Panel", color=housing, raycastTarget=False)),
-        obj(name, _bottom(x0 - 8, up - 8, x0 + w + 8, up + h + 8), comp("Panel", color=housing, raycastTarget=False),
+        obj(name + "Stalk", _side(side, STALK_IN, BARS_BOTTOM + 30, STALK_IN + STALK_WIDTH, MIRROR_UP + 4),
+            comp("Panel", color=housing, raycastTarget=False)),
+        obj(name, _side(side, MIRROR_IN, MIRROR_UP, x1, MIRROR_UP + h + 16),
+            comp("Panel", color=housing, raycastTarget=False),
             children=[_image("glass", _rect([0, 0], [1, 1], [8, 8], [-8, -8]), target)]),
     ]
 
 
-def _bike_panel(name, bars, tank, clock, clocks, left, right, housing, mirror_up, stalk_to):
-    w = MIRROR_SIZE[0]
+def _bike_panel(name, parts, clock, clocks, left, right, housing):
+    screen, fairing, bars, tank = parts
     return obj(name, FULL, active=False, children=[
+        # The screen and the fairing (or headlamp) in front of the rider hide
+        # his own back from the chase camera behind him.
+        _image("screen", _bottom(-230, BARS_BOTTOM + 60, 230, BARS_BOTTOM + 400), screen),
+        _image("fairing", _bottom(-200, BARS_BOTTOM + 20, 200, BARS_BOTTOM + 270), fairing),
         _image("tank", _bottom(-250, 0, 250, 150), tank),
         _image("bars", _rect([0, 1], [1, 1], [0, -BARS_TOP], [0, -BARS_BOTTOM]), bars),
         *[_image("clock%d" % i, _bottom(x - size // 2, up, x + size // 2, up + size), clock)
           for i, (x, up, size) in enumerate(clocks)],
-        *_mirror("leftMirror", left, -610, mirror_up, -560, stalk_to, housing),
-        *_mirror("rightMirror", right, 610 - w, mirror_up, 560, stalk_to, housing),
+        *_mirror("leftMirror", -1, left, housing),
+        *_mirror("rightMirror", 1, right, housing),
     ])
 
 
@@ -166,18 +201,18 @@ def cockpit_hud():
                comment="The cockpit overlays of the mirror view: the lean gauge and each bike's bars, tank, clocks "
                        "and mirrors; bound to the race camera's view manager, which shows them in view 11 only.",
                children=[
-                   _bike_panel("heavyPanel", "heavyCockpit", "heavyTank", "heavyClock",
-                               [(-92, 118, 112), (92, 118, 112)], "leftCamView", "rightCamView",
-                               [0.05, 0.05, 0.06, 1], 300, 200),
-                   _bike_panel("harleyPanel", "cruiserCockpit", "cruiserTank", "cruiserClock",
-                               [(0, 96, 128)], "harleyLeftView", "harleyRightView",
-                               [0.62, 0.64, 0.68, 1], 330, 226),
-                   obj("tiltPanel", _bottom(-140, 250, 140, 304), comp("Panel", color=[0, 0, 0, 0], raycastTarget=False),
+                   _bike_panel("heavyPanel", ("heavyScreen", "heavyFairing", "heavyCockpit", "heavyTank"),
+                               "heavyClock", [(-84, 196, 112), (84, 196, 112)], "leftCamView", "rightCamView",
+                               [0.05, 0.05, 0.06, 1]),
+                   _bike_panel("harleyPanel", ("cruiserScreen", "cruiserLamp", "cruiserCockpit", "cruiserTank"),
+                               "cruiserClock", [(0, 40, 120)], "harleyLeftView", "harleyRightView",
+                               [0.62, 0.64, 0.68, 1]),
+                   obj("tiltPanel", _bottom(-130, 312, 130, 362), comp("Panel", color=[0, 0, 0, 0], raycastTarget=False),
                        active=False, children=[
-                           _image("scale", _rect([0, 0], [1, 0], [0, 22], [0, 54]), "leanScale"),
-                           obj("needle", _rect([0.5, 0], [0.5, 0], [-4, 16], [4, 54]),
+                           _image("scale", _rect([0, 0], [1, 0], [0, 20], [0, 50]), "leanScale"),
+                           obj("needle", _rect([0.5, 0], [0.5, 0], [-4, 14], [4, 50]),
                                comp("Image", color=[1, 0.82, 0.25, 1])),
-                           _text("label", "LEAN", 16, _rect([0, 0], [1, 0], [0, 0], [0, 20]), [1, 1, 1, 0.75],
+                           _text("label", "LEAN", 16, _rect([0, 0], [1, 0], [0, 0], [0, 18]), [1, 1, 1, 0.8],
                                  bold=True),
                        ]),
                ])
