@@ -413,11 +413,13 @@ void PhycamViews::oppoCrashCam() {
 
 void PhycamViews::changeBack() {
     cancelInvoke("adjustCam");
-    startRoutine(cam11View(), "cam11View");
+    cam11View();
     deathThroughFire = false;
 }
 
-Routine PhycamViews::cam11View() {
+void PhycamViews::cam11View() { startRoutine(killCam(), "cam11View"); }
+
+Routine PhycamViews::killCam() {
     engine().time().timeScale = 1.0f;
     engine().time().fixedDeltaTime = 0.02f;
     co_await seconds(0.1f);
@@ -490,6 +492,7 @@ DL_COMPONENT(PhycamViews) {
         .op("adjustCam", &PhycamViews::adjustCam)
         .op("oppoCrashCam", &PhycamViews::oppoCrashCam)
         .op("changeBack", &PhycamViews::changeBack)
+        .op("cam11View", &PhycamViews::cam11View)
         .op("showCockpitView", &PhycamViews::showCockpitView)
         .op("hideCockpitView", &PhycamViews::hideCockpitView)
         .op("SlowMotion", &PhycamViews::SlowMotion)

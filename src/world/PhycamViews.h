@@ -82,6 +82,8 @@ public:
     void adjustCam();
     void oppoCrashCam();
     void changeBack();
+    // Starts the kill-cam routine, under its own name so it can be stopped by it.
+    void cam11View();
     // The cockpit overlays: the tilt panel and the chosen bike's panel, shown
     // in the mirror view (11) and hidden in every other.
     void showCockpitView();
@@ -104,7 +106,7 @@ private:
     void mirrorRider();
     void lock();
     void easeBack(float h, float d, float dLo, float dHi, float hLo, float hHi);
-    Routine cam11View();
+    Routine killCam();
     void findBikeParts();
     void showBars(bool shown);
     void aimMirror(const Ref<GameObject>& mirror, const std::string& target, const std::string& material);
