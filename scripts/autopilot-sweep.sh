@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rides every level (1..16, the goal levels too) with both bikes and
 # seeds 1..5 under the autopilot, prints one table row per run and a summary,
-# and exits non-zero when any run does not clear its level.
+# and exits non-zero when any run does not clear its level. Each run starts
+# from a new profile that has seen the main menu once.
 #
 # Usage: scripts/autopilot-sweep.sh [path/to/dustline] [-- extra dustline args]
 #   LEVELS="1 2 3" BIKES="heavy" SEEDS="1 2" JOBS=8 scripts/autopilot-sweep.sh
@@ -26,6 +27,10 @@ trap 'rm -rf "$out"' EXIT
 run_one() {
   local level=$1 bike=$2 seed=$3
   local tag="l${level}-${bike}-${seed}"
+  # A new player opens the main menu before the first race: it stocks the
+  # profile (shields, helmets, boosts, timers, ammunition) as on a first run.
+  "$bin" --headless --scene mainMenu3 --profile-dir "$out/profile-$tag" --max-seconds 0.2 \
+    --report /dev/null >"$out/$tag.menu.log" 2>&1
   "$bin" --headless --autopilot --level "$level" --bike "$bike" --seed "$seed" \
     --profile-dir "$out/profile-$tag" --max-seconds 600 --report "$out/$tag.json" "${extra[@]}" \
     >"$out/$tag.log" 2>&1

@@ -311,8 +311,9 @@ void BulletWorld::addStaticObject(PhysicsShape& s) {
     s.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *s.object;
     o.setCollisionShape(s.shape.get());
+    // Still a solid contact when it does not push: only triggers are reported as such.
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                        (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+                        (s.trigger || !s.collider->pushes ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     o.setUserIndex(PhysicsShape::kShapeObject);
     o.setUserPointer(&s);
     o.setFriction(kFriction);
