@@ -22,6 +22,7 @@
 #include "profile/RaceSharedState.h"
 #include "player/startMove.h"
 #include "weapons/weaponAI.h"
+#include "world/MissileFire.h"
 #include "world/jeepControl.h"
 
 namespace dl {
@@ -115,6 +116,11 @@ void Autopilot::scan(Engine& engine) {
         const float reach = std::string_view(tag) == "Gangster" ? kAxeReach : 0.0f;
         for (GameObject* o : found) hazards_.push_back({o, std::max(halfWidthOf(o), reach)});
     }
+    // Level 16's road missiles are shown 30 ahead between two scans: know them while hidden.
+    if (auto* roadMissiles = engine.findObjectOfType<MissileFire>(true))
+        for (GameObject* m : {roadMissiles->missile1.get(), roadMissiles->missile2.get()})
+            if (m && std::none_of(hazards_.begin(), hazards_.end(), [m](const Hazard& h) { return h.object.get() == m; }))
+                hazards_.push_back({m, halfWidthOf(m)});
     collectibles_.clear();
     for (const char* root : kCollectibleRoots)
         if (GameObject* r = engine.find(root)) collectCollectibles(r, 0);
@@ -450,6 +456,12 @@ static bool spent(GameObject* rocket) {
     return m && m->bombHit;
 }
 
+// A rocket lying on the road (level 16's) is steered around like any hurdle,
+// not met with a shield.
+static bool lying(GameObject* rocket) {
+    return !rocket->getComponent<heliMissileScript>() && !rocket->getComponentByName("RocketDestroy");
+}
+
 void Autopilot::frame(Engine& engine) {
     runTouch(engine);
     if (engine.scenes().loadCount() != scannedLoad_ || --scanFrames_ <= 0) {
@@ -558,7 +570,7 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
         scratch_.clear();
         engine.findAllWithTag("rocket", scratch_);
         for (GameObject* o : scratch_) {
-            if (spent(o)) continue;
+            if (spent(o) || lying(o)) continue;
             Vec3 p = o->transform().position();
             if (p.z - b.z > 0.0f && p.z - b.z < 30.0f && std::fabs(p.x - b.x) < 1.3f) coming = true;
         }

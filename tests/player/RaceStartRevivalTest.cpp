@@ -22,6 +22,7 @@
 #include "profile/RaceSharedState.h"
 #include "support/TestEngine.h"
 #include "world/camFollow.h"
+#include "world/heliControls.h"
 
 namespace dl {
 namespace {

@@ -944,6 +944,12 @@ void BulletWorld::step(float dt) {
         b->stepAngular = b->body->getAngularVelocity();
     }
     world_->stepSimulation(dt, 0, dt);
+    // The spin limit holds after the contacts too.
+    for (PhysicsBody* b : bodyList_)
+        if (float cap = b->owner->maxAngularVelocity; cap > 0.0f && !b->kinematic) {
+            btVector3 w = b->body->getAngularVelocity();
+            if (w.length2() > cap * cap) b->body->setAngularVelocity(w * (cap / w.length()));
+        }
     writeBack();
 }
 
