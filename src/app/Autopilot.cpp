@@ -253,7 +253,9 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
         // Worth a detour: coins and pickups in this lane before anything blocks it.
         for (const Prize& c : prizes_)
             if (c.dz < firstBlock - 3.0f && std::fabs(c.x - x) < 0.3f) score += c.coin ? 1.5f : 4.0f;
+        // In the hunts a flight is time the bike cannot line up or fire: no detour for a ramp.
         for (const Ref<GameObject>& r : ramps_) {
+            if (hunt) break;
             GameObject* o = r.get();
             if (!o || !o->activeInHierarchy()) continue;
             Vec3 p = o->transform().position();
