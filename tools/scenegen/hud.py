@@ -100,8 +100,9 @@ def game_play():
                 panel(WHITE, sprite="shield", raycastTarget=False),
                 children=[
                     obj("noOfshield",
-                        rect([1, 0], [1, 0], [8, 0], [120, 56]),
-                        text("0", 34, WHITE, "left", bold=True),
+                        rect([1, 0], [1, 0], [8, 4], [72, 52]),
+                        panel(PLATE, raycastTarget=False),
+                        text("0", 34, WHITE, "center", bold=True),
                     ),
                 ],
             ),

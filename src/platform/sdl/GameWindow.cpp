@@ -81,6 +81,7 @@ struct GameWindow::Impl {
     std::shared_ptr<RecordingAudio> silence; // when there is no device
     std::vector<double> frameMs; // with --timings: each frame, swap included
     int reusedSceneFrames = 0;
+    int maxDrawCalls = 0; // the most draw calls of one timed frame
     Steady::time_point opened;
     bool screenshotWanted = false;
     bool quit = false;
@@ -307,6 +308,7 @@ int GameWindow::run(Engine& engine) {
             glFinish(); // the frame is only drawn once the rasteriser is done with it
             m.frameMs.push_back(ms(t0, Steady::now()));
             m.reusedSceneFrames += m.renderer.lastFrameReusedScene() ? 1 : 0;
+            m.maxDrawCalls = std::max(m.maxDrawCalls, int(m.renderer.drawCallsLastFrame()));
             if (m.framesDrawn == 1) {
                 firstFrameNs = monotonicNs();
                 firstFrameAt = Steady::now();
@@ -317,6 +319,7 @@ int GameWindow::run(Engine& engine) {
             std::ofstream out(m.options.timings);
             out << "{\"firstFrameNs\": " << firstFrameNs << ", \"openToFirstFrameMs\": " << ms(m.opened, firstFrameAt)
                 << ", \"maxRssKiB\": " << use.ru_maxrss << ", \"reusedSceneFrames\": " << m.reusedSceneFrames
+                << ", \"maxDrawCalls\": " << m.maxDrawCalls
                 << ", \"frameMs\": [";
             for (std::size_t i = 0; i < m.frameMs.size(); ++i) out << (i ? ", " : "") << m.frameMs[i];
             out << "]}\n";
