@@ -8,13 +8,14 @@ import scenery
 from nodes import comp, mesh, obj
 
 # name, sun rotation, sun rgb, sun intensity, ambient rgb, fog rgb, fog start, fog end, ground rgb, ground texture
-# The fog starts well past where a hazard must be read (about 5 s ahead at cruising speed).
+# The fog starts well past where a hazard must be read (about 5 s ahead at cruising speed); its end,
+# past which nothing is drawn, stays where it was for the frame budget.
 TRACKS = [
-    ("canyonTrack", [55, -35, 0], [1.0, 0.93, 0.82], 1.05, [0.5, 0.4, 0.36], [0.78, 0.6, 0.45], 150, 380,
+    ("canyonTrack", [55, -35, 0], [1.0, 0.93, 0.82], 1.05, [0.5, 0.4, 0.36], [0.78, 0.6, 0.45], 150, 320,
      [0.86, 0.6, 0.45], "dirt"),
-    ("duneTrack", [62, 20, 0], [1.0, 0.98, 0.9], 1.15, [0.56, 0.56, 0.6], [0.86, 0.84, 0.78], 200, 520,
+    ("duneTrack", [62, 20, 0], [1.0, 0.98, 0.9], 1.15, [0.56, 0.56, 0.6], [0.86, 0.84, 0.78], 200, 480,
      [1.0, 0.9, 0.7], "sand"),
-    ("mesaTrack", [12, 65, 0], [1.0, 0.62, 0.38], 0.85, [0.42, 0.3, 0.42], [0.62, 0.4, 0.42], 150, 420,
+    ("mesaTrack", [12, 65, 0], [1.0, 0.62, 0.38], 0.85, [0.42, 0.3, 0.42], [0.62, 0.4, 0.42], 150, 380,
      [0.7, 0.46, 0.34], "dirt"),
 ]
 
