@@ -39,6 +39,7 @@
 #include "rewards/TimerMgr.h"
 #include "services/AgreementHealth.h"
 #include "frontend/splash.h"
+#include "frontend/showBike.h"
 #include "support/TestEngine.h"
 
 namespace dl {
@@ -269,6 +270,50 @@ TEST(MainMenu, SoundAndMusicSwitchesWriteTheProfile) {
     menu.musicFtn();
     EXPECT_EQ(f.prefs().getInt(key::MusicOff), 1);
     EXPECT_EQ(menu.musicBG.get()->sprite, menu.musicOff);
+}
+
+// The two riders of the menu's road: the left one sees the right one with its
+// side ray (layer 9, a "Player" tag), so it passes the first car on the far
+// side instead of cutting across; the car on the left shoulder sends it back.
+TEST(MainMenu, ShowcaseRidersRideDownTheRoadRoundTheCars) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string());
+    GameObject* right = f.engine->findPath("showRoad/rideRight");
+    GameObject* left = f.engine->findPath("showRoad/rideLeft");
+    ASSERT_TRUE(right && left);
+    struct Pass {
+        const char* car;
+        float side; // -1: the left rider passes it on the car's left, +1 on its right
+        float x = 0.0f;
+        bool seen = false;
+    };
+    Pass passes[] = {{"showRoad/carA", -1.0f}, {"showRoad/carB", 1.0f}};
+    const float rightLane = right->transform().position().x;
+    for (int i = 0; i < 60 * 14; ++i) {
+        f.frames(1);
+        const Vec3 l = left->transform().position();
+        for (Pass& p : passes) {
+            const Vec3 c = f.engine->findPath(p.car)->transform().position();
+            if (!p.seen && l.z >= c.z) {
+                p.seen = true;
+                p.x = l.x - c.x;
+            }
+        }
+        ASSERT_NEAR(right->transform().position().x, rightLane, 0.01f) << "the right rider keeps its lane, frame " << i;
+        for (GameObject* b : {left, right})
+            if (auto* anim = b->findChild("opponentFatguy")->getComponent<Animation>())
+                ASSERT_FALSE(anim->isPlaying("death")) << b->name() << " crashed at frame " << i;
+    }
+    for (const Pass& p : passes) {
+        ASSERT_TRUE(p.seen) << p.car << " was never reached";
+        EXPECT_GT(p.x * p.side, 1.5f) << p.car << ": passed " << p.x << " from it";
+    }
+    EXPECT_GT(left->transform().position().z, 100.0f);
+    EXPECT_TRUE(f.engine->findPath("showRoad/rideLeft/opponentFatguy")->getComponent<Animation>()->isPlaying("idle boost"))
+        << "no race ridden yet: the riders wait in the boost stance";
+    f.frames(70);
+    EXPECT_FALSE(left->activeSelf());
+    EXPECT_FALSE(right->activeSelf());
 }
 
 TEST(MainMenu, KeysMoveAVisibleFocusAndEnterPresses) {
