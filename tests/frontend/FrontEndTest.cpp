@@ -31,6 +31,7 @@
 #include "frontend/levelScript.h"
 #include "frontend/missionMapView.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "frontend/storeBtnHandlers.h"
 #include "rewards/resetDailySpin.h"
 #include "frontend/weaponHandler.h"
@@ -597,6 +598,33 @@ TEST(Garage, PaintChoicesDressThePreview) {
     store.nextBike();
     EXPECT_EQ(f.engine->shared().get<BikeSelectionShared>().bikeCount, 2);
     EXPECT_EQ(store.bikeTexture, "harleyyellow") << "an unbought preview is not kept";
+}
+
+TEST(MissionMap, PlacesShowTheirLevelAndWhetherItIsLocked) {
+    test::TempDir dir;
+    Front f("bikeSelectLevel 2", dir.path().string(), [](Preferences& p) {
+        setFlag(p, key::level1Unlocked, true);
+        setFlag(p, "level5Unlocked", true);
+    });
+    f.get<storeBtnHandlers>().nextBtnFtn();
+    f.frames(1);
+    f.engine->findObjectOfType<missionMapView>(true)->open();
+    f.frames(3);
+    auto pillarColour = [&](const char* place) {
+        return f.engine->findPath(std::string("missionMap/") + place + "/pillar")->getComponent<MeshRenderer>()->color;
+    };
+    EXPECT_NE(pillarColour("5"), pillarColour("6")) << "a locked place looks locked";
+    EXPECT_EQ(pillarColour("5"), pillarColour("1"));
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < f.engine->ui().labelCount(); ++i) labels.emplace_back(f.engine->ui().labelText(i));
+    auto shown = [&](const std::string& text) { return std::count(labels.begin(), labels.end(), text) > 0; };
+    EXPECT_TRUE(shown("5"));
+    EXPECT_TRUE(shown("6 LOCKED"));
+    EXPECT_FALSE(shown("5 LOCKED"));
+    // Closed, the map draws no labels.
+    f.engine->findObjectOfType<missionMapView>(true)->close();
+    f.frames(2);
+    EXPECT_EQ(f.engine->ui().labelCount(), 0u);
 }
 
 TEST(MissionMap, ChoosingAPlaceSelectsItsLevelForThePlayButton) {
