@@ -31,6 +31,7 @@
 #include "frontend/levelScript.h"
 #include "frontend/missionMapView.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "engine/render/MeshRenderer.h"
 #include "frontend/storeBtnHandlers.h"
 #include "rewards/resetDailySpin.h"
@@ -600,7 +601,7 @@ TEST(Garage, PaintChoicesDressThePreview) {
     EXPECT_EQ(store.bikeTexture, "harleyyellow") << "an unbought preview is not kept";
 }
 
-TEST(MissionMap, PlacesShowTheirLevelAndWhetherItIsLocked) {
+TEST(MissionMap, PlacesShowTheirLevelAndLockAndTheirLabelsChooseThem) {
     test::TempDir dir;
     Front f("bikeSelectLevel 2", dir.path().string(), [](Preferences& p) {
         setFlag(p, key::level1Unlocked, true);
@@ -615,16 +616,43 @@ TEST(MissionMap, PlacesShowTheirLevelAndWhetherItIsLocked) {
     };
     EXPECT_NE(pillarColour("5"), pillarColour("6")) << "a locked place looks locked";
     EXPECT_EQ(pillarColour("5"), pillarColour("1"));
-    std::vector<std::string> labels;
-    for (std::size_t i = 0; i < f.engine->ui().labelCount(); ++i) labels.emplace_back(f.engine->ui().labelText(i));
-    auto shown = [&](const std::string& text) { return std::count(labels.begin(), labels.end(), text) > 0; };
-    EXPECT_TRUE(shown("5"));
-    EXPECT_TRUE(shown("6 LOCKED"));
-    EXPECT_FALSE(shown("5 LOCKED"));
-    // Closed, the map draws no labels.
+    auto plate = [&](const char* place) { return f.engine->findPath(std::string("levelselection/mapUi/places/") + place); };
+    EXPECT_EQ(plate("5")->getComponent<Text>()->text, "5");
+    EXPECT_EQ(plate("6")->getComponent<Text>()->text, "6 LOCKED");
+    ASSERT_TRUE(plate("5")->activeInHierarchy());
+    // The label stands over its place.
+    Rect r;
+    ASSERT_TRUE(f.engine->ui().rectOf(plate("5"), r));
+    auto* cam = f.engine->findWithTag("MainCamera")->getComponent<Camera>();
+    Vec3 top = cam->worldToScreenPoint(f.engine->findPath("missionMap/5/top")->transform().position(),
+                                       f.engine->screenWidth(), f.engine->screenHeight());
+    EXPECT_NEAR(r.x + r.w * 0.5f, top.x, 2.0f);
+    EXPECT_NEAR(r.y + r.h, float(f.engine->screenHeight()) - top.y, 2.0f);
+    // Pressing the label chooses the place: an open one offers its play button, a locked one does not.
+    auto* play = f.engine->findPath("levelselection/mapUi/canvasPlayBtn/play")->getComponent<MissionSelection_CS>();
+    plate("5")->getComponent<Button>()->click();
+    f.frames(1);
+    EXPECT_EQ(play->levelNumber, "5");
+    EXPECT_TRUE(f.active("levelselection/mapUi/canvasPlayBtn"));
+    EXPECT_TRUE(f.active("levelselection/mapUi/canvasMain"));
+    // A controller's B lets go of the place first, as Escape does; the map stays.
+    f.engine->beforeFrame = [](Engine& e) { e.input().setPadButton(PadButton::B, true); };
+    f.frames(1);
+    f.engine->beforeFrame = [](Engine& e) { e.input().setPadButton(PadButton::B, false); };
+    f.frames(1);
+    f.engine->beforeFrame = nullptr;
+    EXPECT_FALSE(f.active("levelselection/mapUi/canvasMain"));
+    EXPECT_TRUE(f.active("levelselection/mapUi"));
+    plate("6")->getComponent<Button>()->click();
+    f.frames(1);
+    EXPECT_TRUE(f.active("levelselection/mapUi/canvasPlayBtn")) << "the play button stays, starting nothing";
+    play->PlayClicked();
+    f.frames(200);
+    EXPECT_EQ(f.scene(), "bikeSelectLevel 2");
+    // Closed, the map shows no labels.
     f.engine->findObjectOfType<missionMapView>(true)->close();
     f.frames(2);
-    EXPECT_EQ(f.engine->ui().labelCount(), 0u);
+    EXPECT_FALSE(plate("5")->activeInHierarchy());
 }
 
 TEST(MissionMap, ChoosingAPlaceSelectsItsLevelForThePlayButton) {
