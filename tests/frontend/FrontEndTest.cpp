@@ -302,9 +302,11 @@ TEST(MainMenu, ShowcaseRidersRideDownTheRoadRoundTheCars) {
             }
         }
         ASSERT_NEAR(right->transform().position().x, rightLane, 0.01f) << "the right rider keeps its lane, frame " << i;
-        for (GameObject* b : {left, right})
-            if (auto* anim = b->findChild("opponentFatguy")->getComponent<Animation>())
-                ASSERT_FALSE(anim->isPlaying("death")) << b->name() << " crashed at frame " << i;
+        for (GameObject* b : {left, right}) {
+            auto* anim = b->findChild("opponentFatguy")->getComponent<Animation>();
+            ASSERT_NE(anim, nullptr);
+            ASSERT_FALSE(anim->isPlaying("death")) << b->name() << " crashed at frame " << i;
+        }
     }
     for (const Pass& p : passes) {
         ASSERT_TRUE(p.seen) << p.car << " was never reached";
