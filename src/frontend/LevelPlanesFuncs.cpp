@@ -205,7 +205,10 @@ DL_COMPONENT(LevelPlanesFuncs) {
         .field("lerpSpeed", &L::lerpSpeed).field("lerpCamera", &L::lerpCamera).field("ray", &L::ray)
         .field("hit", &L::hit).field("clickedObjName", &L::clickedObjName)
         .op("LerpStop", &L::LerpStop).op("StartSwipeMap", &L::StartSwipeMap).op("LoadLevel", &L::LoadLevel)
-        .op("playClicked", &L::playClicked).op("choosePlace", &L::choosePlace);
+        .op("playClicked", &L::playClicked).op("choosePlace", &L::choosePlace)
+        // The background load's progress, read-only (-1 before one is issued): a handle is not scene data.
+        .property<float>(
+            "asyncvar", [](const LevelPlanesFuncs& c) { return c.asyncvar ? c.asyncvar->progress : -1.0f; }, [](LevelPlanesFuncs&, const float&) {});
 }
 
 } // namespace dl
