@@ -317,6 +317,7 @@ int GameWindow::run(Engine& engine) {
             std::ofstream out(m.options.timings);
             out << "{\"firstFrameNs\": " << firstFrameNs << ", \"openToFirstFrameMs\": " << ms(m.opened, firstFrameAt)
                 << ", \"maxRssKiB\": " << use.ru_maxrss << ", \"reusedSceneFrames\": " << m.reusedSceneFrames
+                << ", \"drawCalls\": " << m.renderer.drawCallsLastFrame()
                 << ", \"frameMs\": [";
             for (std::size_t i = 0; i < m.frameMs.size(); ++i) out << (i ? ", " : "") << m.frameMs[i];
             out << "]}\n";
