@@ -40,42 +40,49 @@ void riderRagdoll::carryBike(GameObject* rider, const Vec3& velocity) {
     const Transform& from = rider->transform();
     w->transform().setPositionAndRotation(from.position(), from.rotation());
     w->transform().setLocalScale(from.lossyScale());
-    for (const std::string& name : bikeParts) {
-        GameObject* part = rider->findChild(name);
-        if (!part || !part->activeSelf()) continue;
-        GameObject* copy = engine().instantiate(part, w);
-        if (!copy) continue;
-        copy->transform().setLocalPosition(part->transform().localPosition());
-        copy->transform().setLocalRotation(part->transform().localRotation());
-        copy->transform().setLocalScale(part->transform().localScale());
-        // The copy is only looks: its own scripts stay with the rider.
-        std::vector<Component*> scripts;
-        std::vector<GameObject*> stack{copy};
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            for (const auto& c : o->components())
-                if (!dynamic_cast<MeshRenderer*>(c.get())) scripts.push_back(c.get());
-            for (GameObject* ch : o->children()) stack.push_back(ch);
-        }
-        for (Component* c : scripts) c->setEnabled(false);
-        stack.assign(1, part);
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            if (auto* mr = o->getComponent<MeshRenderer>(); mr && mr->enabled()) {
-                mr->setEnabled(false);
-                hidden_.emplace_back(mr);
-            }
-            for (GameObject* ch : o->children()) stack.push_back(ch);
-        }
-    }
+    for (const std::string& name : bikeParts)
+        if (GameObject* part = rider->findChild(name)) carry(part, w);
+    if (GameObject* bike = rider->parent(); bike && !bikeShadow.empty())
+        if (GameObject* shade = bike->findChild(bikeShadow))
+            if (GameObject* copy = carry(shade, w)) copy->transform().setLocalPosition(Vec3(0.0f));
     if (Rigidbody* rb = w->getComponent<Rigidbody>()) {
         rb->setPosition(from.position());
         rb->setRotation(from.rotation());
         rb->setVelocity(velocity * wreckSpeedShare);
         rb->setAngularVelocity(from.rotation() * wreckSpin);
     }
+}
+
+// A copy of `part` on `onto` at the same local pose, only looks (its own
+// scripts stay with the rider); the original's renderers go dark.
+GameObject* riderRagdoll::carry(GameObject* part, GameObject* onto) {
+    if (!part->activeSelf()) return nullptr;
+    GameObject* copy = engine().instantiate(part, onto);
+    if (!copy) return nullptr;
+    copy->transform().setLocalPosition(part->transform().localPosition());
+    copy->transform().setLocalRotation(part->transform().localRotation());
+    copy->transform().setLocalScale(part->transform().localScale());
+    std::vector<Component*> scripts;
+    std::vector<GameObject*> stack{copy};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& c : o->components())
+            if (!dynamic_cast<MeshRenderer*>(c.get())) scripts.push_back(c.get());
+        for (GameObject* ch : o->children()) stack.push_back(ch);
+    }
+    for (Component* c : scripts) c->setEnabled(false);
+    stack.assign(1, part);
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (auto* mr = o->getComponent<MeshRenderer>(); mr && mr->enabled()) {
+            mr->setEnabled(false);
+            hidden_.emplace_back(mr);
+        }
+        for (GameObject* ch : o->children()) stack.push_back(ch);
+    }
+    return copy;
 }
 
 void riderRagdoll::giveBikeBack() {
@@ -93,7 +100,7 @@ void riderRagdoll::fixedUpdate() {
         const Vec3 v = pelvisBody_->velocity();
         if (glm::length(v) < 1e-3f) return; // not thrown yet
         thrown_ = true;
-        const Vec3 throwV = v + Vec3(0.0f, lift, 0.0f);
+        const Vec3 throwV = v * throwShare + Vec3(0.0f, lift, 0.0f);
         const Vec3 centre = pelvisBody_->worldCenterOfMass();
         // One rigid motion for the whole figure, so no joint starts stretched.
         for (Rigidbody* rb : bodies_) {
@@ -138,6 +145,8 @@ DL_COMPONENT(riderRagdoll) {
         .field("tumbleLimit", &riderRagdoll::tumbleLimit)
         .field("wreck", &riderRagdoll::wreck)
         .field("bikeParts", &riderRagdoll::bikeParts)
+        .field("bikeShadow", &riderRagdoll::bikeShadow)
+        .field("throwShare", &riderRagdoll::throwShare)
         .field("wreckSpeedShare", &riderRagdoll::wreckSpeedShare)
         .field("wreckSpin", &riderRagdoll::wreckSpin);
 }

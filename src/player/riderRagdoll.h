@@ -37,6 +37,8 @@ public:
     float tumbleLimit = 4.0f;
     Ref<GameObject> wreck;               // the sliding bike's body
     std::vector<std::string> bikeParts;  // children of the rider that make the bike
+    std::string bikeShadow;              // the bike's shadow, a child of the rider's bike root
+    float throwShare = 1.0f;             // of the controller's throw: how far the rider flies
     float wreckSpeedShare = 1.0f;        // of the crash velocity
     Vec3 wreckSpin{0.0f};                // radians per second about the bike's own axes: the fall onto its side
 
@@ -56,6 +58,7 @@ public:
 
 private:
     void giveBikeBack();
+    GameObject* carry(GameObject* part, GameObject* onto);
 
     std::vector<Rigidbody*> bodies_;
     Rigidbody* pelvisBody_ = nullptr;

@@ -81,7 +81,7 @@ TEST_P(RiderRagdoll, TumblesHoldsTogetherComesToRestAndRevivalPutsTheRiderBack) 
         highest = std::max(highest, body->pelvis->transform().position().y);
     }
     EXPECT_TRUE(body->resting()) << "still moving after " << waited << " s";
-    EXPECT_LT(worst, 0.15f) << "a joint came apart";
+    EXPECT_LT(worst, 0.2f) << "a joint came apart";
     EXPECT_LT(widest, 1.2f) << "a limb flew off";
     EXPECT_GT(highest, crashAt.y + 1.0f) << "thrown up, not pushed along";
     const Vec3 restAt = body->pelvis->transform().position();

@@ -141,14 +141,17 @@ PARTS = _parts(None)
 # The sliding bike: the rider's bike pieces by ragdoll, copied onto a body of the rider's scale.
 BIKE_PARTS = {"ragdollTall": ["bike_crb", "frontWheel", "rearWheel"],
               "ragdollFat": ["bike_body", "WheelFL", "WheelRL"]}
-WRECK_SPIN = [0.0, 0.0, 3.5]    # rolls onto its side
-WRECK_SPEED_SHARE = 0.75
+BIKE_SHADOWS = {"ragdollTall": "heavyBike_shadow", "ragdollFat": "harleyBike_shadow"}
+WRECK_SPIN = [0.0, 0.0, 5.0]    # rolls onto its side
+# Both come to rest some ten metres on, in front of the race camera, which stays behind the crash.
+WRECK_SPEED_SHARE = 0.3
+THROW_SHARE = 0.6
 
 
 def wreck():
     # Figure units (x1.5 in the world): about the bike's length, low and narrow.
-    return obj("bikeWreck", comp("Rigidbody", mass=20.0, drag=0.25, angularDrag=1.5),
-               comp("BoxCollider", size=[0.32, 0.42, 1.3], center=[0, 0.36, 0]), layer=LAYER)
+    return obj("bikeWreck", comp("Rigidbody", mass=20.0, drag=0.5, angularDrag=1.5),
+               comp("BoxCollider", size=[0.32, 0.5, 1.3], center=[0, 0.2, 0]), layer=LAYER)
 
 
 def ragdoll(name, torso, skin_name, pelvis_position=rider.PELVIS_POSITION):
@@ -178,5 +181,5 @@ def ragdoll(name, torso, skin_name, pelvis_position=rider.PELVIS_POSITION):
                                         outfitParts=["../" + p for p in outfit_paths])))
     children.append(wreck())
     return obj(name, comp("riderRagdoll", pelvis="./Bip01", parts=["./" + p[0] for p in PARTS],
-                          spin=THROW_SPIN, lift=THROW_LIFT, wreck="./bikeWreck", bikeParts=BIKE_PARTS[name],
+                          spin=THROW_SPIN, lift=THROW_LIFT, wreck="./bikeWreck", bikeParts=BIKE_PARTS[name], bikeShadow=BIKE_SHADOWS[name], throwShare=THROW_SHARE,
                           wreckSpin=WRECK_SPIN, wreckSpeedShare=WRECK_SPEED_SHARE), children=children)

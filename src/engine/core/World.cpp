@@ -255,6 +255,9 @@ GameObject* World::instantiate(const GameObject* original, GameObject* parent) {
     }
     std::vector<GameObject*> newRoots;
     commit(made, newRoots);
+    // The batch's own root has a parent outside it: activity (and so waking)
+    // comes from that parent, as for a prefab made under one.
+    if (parent) reparented(top, nullptr);
     return top;
 }
 

@@ -221,6 +221,14 @@ TEST_F(SceneFiles, InstantiateKeepsListsOfReferencesWholeAndRemapsThem) {
     EXPECT_EQ(p->items[0].get(), copy->findChild("a"));
     EXPECT_EQ(p->items[1].get(), outside);
     EXPECT_EQ(p->items[2].get(), copy->findChild("b"));
+
+    // A copy made under a parent is live at once, as that parent is.
+    GameObject* holder = engine->createObject("holder");
+    GameObject* under = engine->instantiate(a, holder);
+    EXPECT_TRUE(under->activeInHierarchy());
+    EXPECT_EQ(under->parent(), holder);
+    holder->setActive(false);
+    EXPECT_FALSE(engine->instantiate(a, holder)->activeInHierarchy());
 }
 
 TEST_F(SceneFiles, LoadingReplacesTheSceneButKeepsMarkedObjects) {
