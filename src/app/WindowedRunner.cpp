@@ -1,6 +1,8 @@
-#include <algorithm>
 #include "app/WindowedRunner.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -95,6 +97,9 @@ int runWindowed(const WindowedRunOptions& opt) {
         return 2;
     }
 
+    // The scene's parsed files are gone now; hand their pages back before the
+    // renderer's first frame grows the process.
+    malloc_trim(0);
     int code = window.run(*engine);
     if (!engine->prefs().flush()) log().error("profile: the last changes could not be saved");
     if (hasScript && !script.failures().empty()) {
