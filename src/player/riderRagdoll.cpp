@@ -45,9 +45,11 @@ void riderRagdoll::carryBike(GameObject* rider, const Vec3& velocity) {
     if (GameObject* bike = rider->parent(); bike && !bikeShadow.empty())
         if (GameObject* shade = bike->findChild(bikeShadow))
             if (GameObject* copy = carry(shade, w)) copy->transform().setLocalPosition(Vec3(0.0f));
+    const Quat leaning = from.rotation() * eulerToQuat(Vec3(0.0f, 0.0f, wreckTilt));
+    w->transform().setRotation(leaning);
     if (Rigidbody* rb = w->getComponent<Rigidbody>()) {
         rb->setPosition(from.position());
-        rb->setRotation(from.rotation());
+        rb->setRotation(leaning);
         rb->setVelocity(velocity * wreckSpeedShare);
         rb->setAngularVelocity(from.rotation() * wreckSpin);
     }
@@ -148,7 +150,8 @@ DL_COMPONENT(riderRagdoll) {
         .field("bikeShadow", &riderRagdoll::bikeShadow)
         .field("throwShare", &riderRagdoll::throwShare)
         .field("wreckSpeedShare", &riderRagdoll::wreckSpeedShare)
-        .field("wreckSpin", &riderRagdoll::wreckSpin);
+        .field("wreckSpin", &riderRagdoll::wreckSpin)
+        .field("wreckTilt", &riderRagdoll::wreckTilt);
 }
 
 } // namespace dl

@@ -40,7 +40,8 @@ public:
     std::string bikeShadow;              // the bike's shadow, a child of the rider's bike root
     float throwShare = 1.0f;             // of the controller's throw: how far the rider flies
     float wreckSpeedShare = 1.0f;        // of the crash velocity
-    Vec3 wreckSpin{0.0f};                // radians per second about the bike's own axes: the fall onto its side
+    Vec3 wreckSpin{0.0f};
+    float wreckTilt = 0.0f;              // degrees it already leans (about its forward axis) as it goes                // radians per second about the bike's own axes: the fall onto its side
 
     // The bike of `rider` leaves with the crash velocity.
     void carryBike(GameObject* rider, const Vec3& velocity);

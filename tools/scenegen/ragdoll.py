@@ -142,7 +142,8 @@ PARTS = _parts(None)
 BIKE_PARTS = {"ragdollTall": ["bike_crb", "frontWheel", "rearWheel"],
               "ragdollFat": ["bike_body", "WheelFL", "WheelRL"]}
 BIKE_SHADOWS = {"ragdollTall": "heavyBike_shadow", "ragdollFat": "harleyBike_shadow"}
-WRECK_SPIN = [0.0, 0.0, 5.0]    # rolls onto its side
+WRECK_SPIN = [0.0, 0.0, 4.0]    # rolls onto its side...
+WRECK_TILT = 30.0               # ...from a lean, so its edge does not stand it back up
 # Both come to rest some ten metres on, in front of the race camera, which stays behind the crash.
 WRECK_SPEED_SHARE = 0.3
 THROW_SHARE = 0.6
@@ -182,4 +183,4 @@ def ragdoll(name, torso, skin_name, pelvis_position=rider.PELVIS_POSITION):
     children.append(wreck())
     return obj(name, comp("riderRagdoll", pelvis="./Bip01", parts=["./" + p[0] for p in PARTS],
                           spin=THROW_SPIN, lift=THROW_LIFT, wreck="./bikeWreck", bikeParts=BIKE_PARTS[name], bikeShadow=BIKE_SHADOWS[name], throwShare=THROW_SHARE,
-                          wreckSpin=WRECK_SPIN, wreckSpeedShare=WRECK_SPEED_SHARE), children=children)
+                          wreckSpin=WRECK_SPIN, wreckTilt=WRECK_TILT, wreckSpeedShare=WRECK_SPEED_SHARE), children=children)
