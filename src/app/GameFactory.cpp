@@ -19,6 +19,8 @@
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sqlite/SqlitePreferences.h"
 #include "profile/GameSettings.h"
+#include "app/App.h"
+#include "replay/RaceRecorder.h"
 
 namespace dl {
 
@@ -110,6 +112,17 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     settings.emplace(DesktopAdvertising::kPrivacyUrlSetting, "https://dustline.example.org/privacy");
     settings.emplace(DesktopAdvertising::kMoreGamesUrlSetting, "https://dustline.example.org/games");
     settings.emplace(DesktopAdvertising::kCustomerServiceSetting, "mailto:support@dustline.example.org");
+    // A profile in memory keeps nothing, so its races keep no replays either, unless asked for one.
+    if (setup.record && (!setup.memoryProfile || !setup.recordPath.empty())) {
+        RaceRecorder::Options ro;
+        ro.version = versionText();
+        ro.dataDir = dataDirectory(setup.profileDir);
+        ro.keepInStore = !setup.memoryProfile;
+        ro.recordPath = setup.recordPath;
+        auto recorder = std::make_shared<RaceRecorder>(*engine, ro);
+        recorder->attach();
+        engine->services().recordings = recorder;
+    }
     return engine;
 }
 

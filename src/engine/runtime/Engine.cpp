@@ -112,6 +112,7 @@ void Engine::drawNotice() {
 
 void Engine::frame() {
     inFrame_ = true;
+    if (tap_) tap_->frameStarting(*this);
     double real = clock_->beginFrame();
     time_.realtimeSinceStartup = clock_->now();
     // Sums in double so that 60 frames of a 60 Hz clock are exactly one second.
@@ -125,6 +126,7 @@ void Engine::frame() {
     input_->beginFrame();
     if (beforeFrame) beforeFrame(*this);
     input_->updateActions();
+    if (tap_) tap_->inputReady(*this, real);
     ui_->processInput();
 
     if (time_.timeScale > 0.0f && time_.fixedDeltaTime > 0.0f) {

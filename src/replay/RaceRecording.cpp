@@ -1,0 +1,211 @@
+#include "replay/RaceRecording.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "engine/core/AtomicFile.h"
+#include "engine/core/DiskCache.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/SharedState.h"
+#include "engine/input/InputTape.h"
+#include "engine/runtime/Engine.h"
+#include "profile/RaceSharedState.h"
+#include "race/endlessmodeGraphics.h"
+
+namespace dl {
+
+std::string RaceOutcome::describe() const {
+    char d[32];
+    std::snprintf(d, sizeof d, "%.2f", distance);
+    return result + ", score " + std::to_string(score) + ", distance " + d;
+}
+
+RaceOutcome raceOutcome(Engine& engine, const std::string& otherwise) {
+    RaceOutcome o;
+    const std::string& mode = engine.shared().get<EndlessmodeGraphicsShared>().gameMode;
+    o.result = (mode == game_mode::LevelComplete || mode == game_mode::GameOver) ? mode : otherwise;
+    if (auto* manager = engine.findObjectOfType<endlessmodeGraphics>(true)) {
+        o.score = manager->levelScore();
+        o.distance = double(std::max(0.0f, manager->riderZ() - endlessmodeGraphics::kStartZ));
+    }
+    return o;
+}
+
+std::vector<std::uint8_t> RaceRecording::encode() const {
+    Json header{{"game", game}, {"engine", engine}};
+    return encodeTapeFile(dumpJson(header), frames);
+}
+
+bool RaceRecording::decode(const std::vector<std::uint8_t>& file, RaceRecording& out, std::string& error) {
+    std::string text;
+    std::vector<std::uint8_t> frames;
+    if (!decodeTapeFile(file, text, frames, error)) return false;
+    Json header = parseJsonText(text, error);
+    if (!error.empty()) {
+        error = "the replay's header is not valid JSON (" + error + ")";
+        return false;
+    }
+    if (!header.is_object() || !header.contains("game") || !header["game"].is_object() || !header.contains("engine") ||
+        !header["engine"].is_object()) {
+        error = "the replay's header lacks its game or engine part";
+        return false;
+    }
+    out.game = header["game"];
+    out.engine = header["engine"];
+    out.frames = std::move(frames);
+    // Every frame must be there and nothing else: a cut or padded body is refused here.
+    TapeFrame f;
+    InputTapeReader reader(out.frames.data(), out.frames.size(), out.frameCount());
+    while (reader.next(f)) {
+    }
+    if (!reader.error().empty() || !reader.consumedExactly()) {
+        error = "the replay's frames are damaged" + (reader.error().empty() ? std::string() : " (" + reader.error() + ")");
+        return false;
+    }
+    return true;
+}
+
+bool RaceRecording::readFile(const std::filesystem::path& path, RaceRecording& out, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(path, bytes, error, std::size_t(256) << 20)) return false;
+    if (!decode(bytes, out, error)) {
+        error = path.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool RaceRecording::writeFile(const std::filesystem::path& path, std::string& error) const {
+    auto bytes = encode();
+    if (bytes.empty()) {
+        error = "the replay could not be compressed";
+        return false;
+    }
+    return writeFileAtomically(path, bytes.data(), bytes.size(), error);
+}
+
+RaceOutcome RaceRecording::outcome() const {
+    RaceOutcome o;
+    if (!game.contains("outcome") || !game["outcome"].is_object()) return o;
+    const Json& j = game["outcome"];
+    o.result = j.value("result", "");
+    o.score = j.value("score", 0);
+    o.distance = j.value("distance", 0.0);
+    return o;
+}
+
+Json snapshotProfile(const Preferences& prefs) {
+    Json out = Json::array();
+    for (const auto& e : prefs.entries()) {
+        switch (e.kind) {
+        case Preferences::Kind::Int: out.push_back({{"key", e.key}, {"kind", "int"}, {"value", e.i}}); break;
+        case Preferences::Kind::Float: out.push_back({{"key", e.key}, {"kind", "float"}, {"value", e.f}}); break;
+        case Preferences::Kind::String: out.push_back({{"key", e.key}, {"kind", "string"}, {"value", e.s}}); break;
+        }
+    }
+    return out;
+}
+
+bool restoreProfile(const Json& entries, Preferences& prefs, std::string& error) {
+    if (!entries.is_array()) {
+        error = "the replay's profile is not a list";
+        return false;
+    }
+    for (const auto& e : entries) {
+        if (!e.is_object() || !e.contains("key") || !e["key"].is_string() || !e.contains("kind") || !e.contains("value")) {
+            error = "the replay's profile has a malformed entry";
+            return false;
+        }
+        const std::string key = e["key"].get<std::string>();
+        const std::string kind = e["kind"].is_string() ? e["kind"].get<std::string>() : "";
+        const Json& v = e["value"];
+        int i = 0;
+        float f = 0.0f;
+        std::string err;
+        if (kind == "int" && v.is_number_integer() && jsonToInt(v, i, err))
+            prefs.setInt(key, i);
+        else if (kind == "float" && v.is_number() && jsonToFloat(v, f, err))
+            prefs.setFloat(key, f);
+        else if (kind == "string" && v.is_string())
+            prefs.setString(key, v.get<std::string>());
+        else {
+            error = "the replay's profile entry \"" + key + "\" does not fit its kind";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool restoreShared(const Json& dump, SharedState& shared, std::string& error) {
+    if (!dump.is_object()) {
+        error = "the replay's shared state is not an object";
+        return false;
+    }
+    for (const auto& [owner, fields] : dump.items()) {
+        if (!fields.is_object()) continue;
+        for (const auto& [field, value] : fields.items()) {
+            if (value.is_null()) continue; // references: empty at a scene load, and nothing to restore
+            std::string err = shared.write(owner, field, value);
+            if (!err.empty()) {
+                error = "the shared field " + owner + "." + field + " cannot be restored (" + err + ")";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string contentFingerprint(const std::string& assetsDir) {
+    static std::mutex lock;
+    static std::map<std::string, std::string> done;
+    std::lock_guard<std::mutex> hold(lock);
+    if (auto it = done.find(assetsDir); it != done.end()) return it->second;
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(assetsDir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const fs::path rel = fs::relative(it->path(), assetsDir, ec);
+        if (!rel.empty() && *rel.begin() == "textures") continue; // looks, not rules
+        files.push_back(rel);
+    }
+    std::sort(files.begin(), files.end());
+    std::uint64_t h = DiskCache::hash("dustline content");
+    std::vector<std::uint8_t> bytes;
+    std::string err;
+    for (const auto& rel : files) {
+        h = DiskCache::hash(rel.generic_string(), h);
+        if (readWholeFile(fs::path(assetsDir) / rel, bytes, err))
+            h = DiskCache::hash(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), h);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return done[assetsDir] = text;
+}
+
+bool checkRecording(const RaceRecording& r, const std::string& version, const std::string& fingerprint,
+                    std::string& why) {
+    const std::string recorded = r.game.value("version", "");
+    if (recorded != version) {
+        why = "it was recorded by " + (recorded.empty() ? std::string("an unknown version") : recorded) +
+              " and this is " + version + "; another version may play a different race";
+        return false;
+    }
+    const std::string content = r.game.value("content", "");
+    if (content != fingerprint) {
+        why = "the game's content (scenes, prefabs, models, clips or sounds) has changed since it was recorded "
+              "(content " + content + ", now " + fingerprint + ")";
+        return false;
+    }
+    const int level = r.level();
+    if (level < 1 || level > 16) {
+        why = "it names level " + std::to_string(level) + ", which is not one of the game's levels";
+        return false;
+    }
+    return true;
+}
+
+} // namespace dl
