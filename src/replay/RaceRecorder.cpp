@@ -130,8 +130,8 @@ void RaceRecorder::spawnGhost() {
     GameObject* model = engine_.createObject("model", ghost);
     auto* mesh = model->addComponent<MeshRenderer>();
     mesh->setMesh(best.bike() == 2 ? "cruiserBikeComplete" : "heavyBikeComplete");
-    mesh->vertexColor = true;
-    mesh->color = Color(0.55f, 0.85f, 1.0f, 0.4f);
+    // One pale see-through colour: it reads as a ghost, never as a rider to fight.
+    mesh->color = Color(0.6f, 0.88f, 1.0f, 0.42f);
     model->transform().setLocalPosition(Vec3(0.0f, 0.05f, 0.0f));
     ghost->addComponent<ghostRider>()->setTrack(std::move(track), raceStart_);
 }

@@ -145,8 +145,19 @@ bool restoreShared(const Json& dump, SharedState& shared, std::string& error) {
     }
     for (const auto& [owner, fields] : dump.items()) {
         if (!fields.is_object()) continue;
+        const TypeInfo* type = shared.groupType(owner);
+        if (!type) {
+            error = "the replay's shared state has a group \"" + owner + "\" this game does not have";
+            return false;
+        }
         for (const auto& [field, value] : fields.items()) {
-            if (value.is_null()) continue; // references: empty at a scene load, and nothing to restore
+            const FieldInfo* info = type->field(field);
+            if (!info) {
+                error = "the replay's shared state has a field " + owner + "." + field + " this game does not have";
+                return false;
+            }
+            // Objects do not outlive the process; what they were is not part of the race's start.
+            if (info->holdsReferences()) continue;
             std::string err = shared.write(owner, field, value);
             if (!err.empty()) {
                 error = "the shared field " + owner + "." + field + " cannot be restored (" + err + ")";
