@@ -15,7 +15,8 @@
 namespace dl {
 
 ReplaySession::~ReplaySession() {
-    // The playback's clock lives in the engine: the engine goes first.
+    // The playback's clock lives in the engine: the engine goes first, once the playback has let go of it.
+    if (playback) playback->stop();
     engine.reset();
     playback.reset();
 }

@@ -38,6 +38,56 @@ std::vector<std::uint8_t> RaceRecording::encode() const {
     return encodeTapeFile(dumpJson(header), frames);
 }
 
+namespace {
+
+// The header comes from outside: every field the game reads must be there with its type.
+std::string headerProblem(const Json& game, const Json& engine) {
+    struct Want {
+        const Json& in;
+        const char* part;
+        const char* name;
+        bool (Json::*is)() const noexcept;
+        const char* kind;
+    };
+    const Want wants[] = {
+        {game, "game", "version", &Json::is_string, "a text"},
+        {game, "game", "content", &Json::is_string, "a text"},
+        {game, "game", "level", &Json::is_number_integer, "a whole number"},
+        {game, "game", "bike", &Json::is_number_integer, "a whole number"},
+        {game, "game", "seed", &Json::is_number_unsigned, "a whole number from 0"},
+        {game, "game", "profile", &Json::is_array, "a list"},
+        {game, "game", "shared", &Json::is_object, "an object"},
+        {game, "game", "outcome", &Json::is_object, "an object"},
+        {engine, "engine", "frames", &Json::is_number_unsigned, "a whole number from 0"},
+        {engine, "engine", "random", &Json::is_string, "a text"},
+        {engine, "engine", "screen", &Json::is_array, "a list"},
+        {engine, "engine", "time", &Json::is_object, "an object"},
+        {engine, "engine", "actions", &Json::is_array, "a list"},
+        {engine, "engine", "holds", &Json::is_array, "a list"},
+    };
+    for (const Want& w : wants) {
+        if (!w.in.contains(w.name)) return std::string("its ") + w.part + " header has no \"" + w.name + "\"";
+        if (!(w.in[w.name].*w.is)()) return std::string("its ") + w.part + " header's \"" + w.name + "\" is not " + w.kind;
+    }
+    const Json& o = game["outcome"];
+    if (!o.contains("result") || !o["result"].is_string() || !o.contains("score") || !o["score"].is_number_integer() ||
+        !o.contains("distance") || !o["distance"].is_number())
+        return "its outcome is malformed";
+    if (engine["frames"].get<std::uint64_t>() > 0xffffffffu) return "it claims too many frames";
+    const Json& screen = engine["screen"];
+    if (screen.size() != 2 || !screen[0].is_number_integer() || !screen[1].is_number_integer() ||
+        screen[0].get<std::int64_t>() < 1 || screen[0].get<std::int64_t>() > 16384 || screen[1].get<std::int64_t>() < 1 ||
+        screen[1].get<std::int64_t>() > 16384)
+        return "its screen size is not valid";
+    for (const char* list : {"actions", "holds"})
+        for (const auto& n : engine[list])
+            if (!n.is_string()) return std::string("its ") + list + " are not all names";
+    if (game.contains("ghost") && !game["ghost"].is_object()) return "its ghost is malformed";
+    return {};
+}
+
+} // namespace
+
 bool RaceRecording::decode(const std::vector<std::uint8_t>& file, RaceRecording& out, std::string& error) {
     std::string text;
     std::vector<std::uint8_t> frames;
@@ -50,6 +100,10 @@ bool RaceRecording::decode(const std::vector<std::uint8_t>& file, RaceRecording&
     if (!header.is_object() || !header.contains("game") || !header["game"].is_object() || !header.contains("engine") ||
         !header["engine"].is_object()) {
         error = "the replay's header lacks its game or engine part";
+        return false;
+    }
+    if (std::string problem = headerProblem(header["game"], header["engine"]); !problem.empty()) {
+        error = "the replay is not valid: " + problem;
         return false;
     }
     out.game = header["game"];

@@ -171,6 +171,8 @@ TEST(Replay, AReplayThisGameWouldPlayDifferentlyIsRefusedWithItsReason) {
         {"another version", "version", "dustline 0.0.9 (commit 0123456789ab)", "recorded by dustline 0.0.9"},
         {"changed content", "content", "00000000deadbeef", "content"},
         {"a level the game does not have", "level", 40, "level 40"},
+        {"a version that is not text", "version", 7, "\"version\" is not a text"},
+        {"a seed below zero", "seed", -3, "\"seed\" is not a whole number from 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -206,7 +206,7 @@ bool decodeTapeFile(const std::vector<std::uint8_t>& file, std::string& headerJs
         return false;
     }
     // A replay of hours is a few megabytes; anything claiming more is damaged.
-    if (rawSize > (std::uint64_t(1) << 30)) {
+    if (rawSize > (std::uint64_t(256) << 20)) {
         error = "the file claims an impossible size";
         return false;
     }

@@ -31,6 +31,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Clock> clock) : World(*this,
 }
 
 Engine::~Engine() {
+    tap_ = nullptr; // a recorder among the services lets go of nothing once the engine is going
     tearDown();
     physics_ = nullptr;
     owned_.physics.reset();
