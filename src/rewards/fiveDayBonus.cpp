@@ -60,6 +60,16 @@ void fiveDayBonus::awake() {
         writeDate(p, key::resetTime, now);
     }
     s.resetTimestring = dateText(s.resetTime);
+    // All four days collected without the finished mark: the four-day
+    // calendar, which shares the day keys, completed that cycle. Treat it as
+    // finished here too, or no day would ever open again.
+    bool allCollected = true;
+    for (int d = 1; d <= 4; ++d) allCollected = allCollected && isTrue(p, dayBonusKey(d));
+    if (allCollected && !isTrue(p, key::finishedBonus)) {
+        log().info("fiveDayBonus: all four days collected elsewhere; a new cycle starts a day from now");
+        finishDailyBonus();
+        resetTimehours = totalHours(now - s.resetTime);
+    }
     if (resetTimehours >= 0.0 && isTrue(p, key::finishedBonus)) {
         setFlag(p, key::finishedBonus, false);
         resetDailyBonus();

@@ -1,5 +1,6 @@
 #include "rewards/resetDailySpin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -141,12 +142,50 @@ void resetDailySpin::stopAndPay() {
     if (!tile) return;
     show(ticketImage, false);
     moveTowardTarget = true;
-    startingPosOfChild = tile->transform().position();
+    // The reel stops anywhere within the tile; it slides the rest of the way
+    // so the prize sits square under the pointer, and that is where the tile
+    // flies home to.
+    float dx = ptr->transform().position().x - tile->transform().position().x;
+    startingPosOfChild = tile->transform().position() + Vec3(dx, 0.0f, 0.0f);
+    stopRoutine("settle");
+    startRoutine(settle(dx, Ref<GameObject>(tile)), "settle");
     startRoutine(showcaseFlight(Ref<GameObject>(tile)), "showcase");
     std::string amount = tile->children().empty() ? std::string("0") : tile->children()[0]->name();
     giveBonus(tile->name(), amount);
     if (auto* a = gameObject()->getComponent<AudioSource>(); a && a->enabled() && !rewardSound.empty())
         a->playOneShot(rewardSound);
+}
+
+Routine resetDailySpin::settle(float dx, Ref<GameObject> won) {
+    Transform& t = gameObject()->transform();
+    const Vec3 from = t.position();
+    float moved = 0.0f;
+    while (moved < kSettleTime) {
+        co_await nextFrame();
+        moved = std::min(kSettleTime, moved + engine().time().deltaTime);
+        float k = moved / kSettleTime;
+        Vec3 at = from + Vec3(dx * k * (2.0f - k), 0.0f, 0.0f); // eases out
+        // The won tile is in flight, placed in world space: the strip moves
+        // under it, it does not move with the strip.
+        GameObject* w = won.get();
+        Vec3 wonAt = w ? w->transform().position() : Vec3(0.0f);
+        t.setPosition(at);
+        if (w) w->transform().setPosition(wonAt);
+        if (Rigidbody* rb = body()) {
+            rb->setPosition(at);
+            rb->setVelocity(Vec3(0.0f));
+        }
+    }
+}
+
+void resetDailySpin::giveBonus(const std::string& tileAndAmount) {
+    std::size_t comma = tileAndAmount.rfind(',');
+    if (comma == std::string::npos) {
+        log().info("giveBonus: '{}' has no amount (expected \"tile,amount\")", tileAndAmount);
+        giveBonus(tileAndAmount, std::string());
+        return;
+    }
+    giveBonus(tileAndAmount.substr(0, comma), tileAndAmount.substr(comma + 1));
 }
 
 void resetDailySpin::giveBonus(const std::string& name, const std::string& childName) {
@@ -198,6 +237,7 @@ Routine resetDailySpin::returnFlight(Ref<GameObject> tile) {
         if (!t) co_return;
         Vec3 at = t->transform().position();
         if (distance(at, startingPosOfChild) <= kArrive) {
+            t->transform().setPosition(startingPosOfChild); // the last step, so the strip looks whole
             moveTowardOriginal = false;
             setText(bonusText, "");
             invoke("resetParent", 0.5f);
@@ -269,6 +309,7 @@ DL_COMPONENT(resetDailySpin) {
         .field("moveTowardOriginal", &C::moveTowardOriginal)
         .field("startingPosOfChild", &C::startingPosOfChild)
         .op("startSpinner", &C::startSpinner)
+        .op("giveBonus", static_cast<void (C::*)(const std::string&)>(&C::giveBonus))
         .op("resetParent", &C::resetParent)
         .op("giveBonusbool", &C::giveBonusbool);
 }

@@ -29,6 +29,7 @@ public:
     static constexpr float kSwipeMin = 30.0f;
     static constexpr float kStopSpeed = 0.05f;
     static constexpr float kDragStep = 0.025f;
+    static constexpr float kSettleTime = 0.2f; // the stopped reel slides the won tile under the pointer
     static inline const Vec3 kRestPosition{1.1f, 0.0f, -15.4f};
 
     Ref<Component> mainmenu; // MainMenuScript, for the no-tickets notice
@@ -51,6 +52,9 @@ public:
 
     void startSpinner();
     void giveBonus(const std::string& name, const std::string& childName);
+    // The same from one text, "tile name,amount" (split at the last comma),
+    // the form a button or a script binds.
+    void giveBonus(const std::string& tileAndAmount);
     void resetParent();
     void giveBonusbool();
 
@@ -67,6 +71,7 @@ private:
     Rigidbody* body() const;
     void stopAndPay();
     Routine slowDown();
+    Routine settle(float dx, Ref<GameObject> won);
     Routine showcaseFlight(Ref<GameObject> tile);
     Routine typeText();
     Routine returnFlight(Ref<GameObject> tile);

@@ -8,6 +8,7 @@
 #include "engine/services/GameServices.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "profile/ProfileKeys.h"
 #include "services/ravelRunGPSS.h"
@@ -44,8 +45,11 @@ void achievementScreen::refresh() {
         bool met = achievementMet(p, a);
         earned += met ? 1 : 0;
         if (auto* icon = childWidget<Image>(b, "icon")) icon->color = met ? earnedColor : lockedColor;
-        if (auto* t = childWidget<Text>(b, "title"))
+        if (auto* card = b->getComponent<Panel>()) card->color = met ? earnedCard : lockedCard;
+        if (auto* t = childWidget<Text>(b, "title")) {
             t->text = std::string(a.family) + " " + a.tier;
+            t->color = met ? earnedColor : Color(1.0f, 1.0f, 1.0f, 1.0f);
+        }
         if (auto* t = childWidget<Text>(b, "counter"))
             t->text = std::string(met ? "Earned. " : "Locked. ") + a.title + ": " + counterText(p, a);
     }
@@ -76,6 +80,8 @@ DL_COMPONENT(achievementScreen) {
         .field("summary", &achievementScreen::summary)
         .field("earnedColor", &achievementScreen::earnedColor)
         .field("lockedColor", &achievementScreen::lockedColor)
+        .field("earnedCard", &achievementScreen::earnedCard)
+        .field("lockedCard", &achievementScreen::lockedCard)
         .op("refresh", &achievementScreen::refresh);
 }
 

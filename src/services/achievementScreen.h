@@ -19,6 +19,9 @@ public:
     Ref<Text> summary; // "7 of 15 earned"
     Color earnedColor{1.0f, 0.8f, 0.25f, 1.0f};
     Color lockedColor{0.35f, 0.33f, 0.3f, 1.0f};
+    // Card backgrounds, so an earned badge stands out at a glance.
+    Color earnedCard{0.3f, 0.23f, 0.09f, 1.0f};
+    Color lockedCard{0.16f, 0.14f, 0.12f, 1.0f};
 
     void onEnable() override;
     void refresh();

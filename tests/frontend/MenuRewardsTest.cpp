@@ -72,5 +72,29 @@ TEST(MenuRewards, ShopCalendarAndSpinWorkFromTheirButtons) {
     EXPECT_EQ(m.prefs().getInt(key::ticketUsed), 1);
 }
 
+// The two calendars share the day keys, so the reward panel shows one; the
+// streak sits beside the four-day calendar as the scene's other choice.
+TEST(MenuRewards, TheRewardPanelShowsOneCalendarAndTheStreakCanTakeItsPlace) {
+    {
+        Menu m;
+        ASSERT_TRUE(m.call("menu", "MainMenuScript", "dailyBonusFtn"));
+        frames(*m.e, 2);
+        EXPECT_TRUE(m.e->findPath("ui/dailyBonusPanel/box/rewardCalendar")->activeInHierarchy());
+        EXPECT_FALSE(m.e->findPath("ui/dailyBonusPanel/box/fiveDayBonus")->activeInHierarchy());
+    }
+    Menu m;
+    m.e->findPath("ui/dailyBonusPanel/box/rewardCalendar")->setActive(false);
+    m.e->findPath("ui/dailyBonusPanel/box/fiveDayBonus")->setActive(true);
+    ASSERT_TRUE(m.call("menu", "MainMenuScript", "dailyBonusFtn"));
+    frames(*m.e, 2);
+    int tickets = m.prefs().getInt(key::Tickets), cash = m.prefs().getInt(key::cash);
+    ASSERT_TRUE(m.tap("ui/dailyBonusPanel/box/fiveDayBonus/day1/get"));
+    EXPECT_EQ(m.prefs().getInt(key::Tickets), tickets + 1);
+    EXPECT_EQ(m.prefs().getInt(key::cash), cash + 1000);
+    EXPECT_TRUE(m.e->findPath("ui/dailyBonusPanel/box/fiveDayBonus/day1/done")->activeSelf());
+    m.tap("ui/dailyBonusPanel/box/fiveDayBonus/day1/get"); // hidden now; a second tap pays nothing
+    EXPECT_EQ(m.prefs().getInt(key::Tickets), tickets + 1);
+}
+
 } // namespace
 } // namespace dl::test

@@ -246,5 +246,79 @@ TEST(fiveDayBonus, UnreadableStoredDatesAreSeededAgain) {
     EXPECT_EQ(g.tickets(), 1);
 }
 
+// The two calendars share the day keys; a menu shows one, but a profile may
+// carry a cycle the other one left.
+TEST(CalendarsSharingDayKeys, ACycleTheFourDayCalendarFinishedRestartsTheStreakADayLater) {
+    RewardGame g;
+    {
+        Calendar c(*g.engine);
+        g.frames(2);
+        c.cal->GetBonus(1);
+    }
+    for (int d = 2; d <= 4; ++d) {
+        g.clock->advance(24 * kHour);
+        g.open();
+        Calendar c(*g.engine);
+        g.frames(2);
+        c.cal->GetBonus(d);
+    }
+    ASSERT_EQ(g.tickets(), 4);
+    ASSERT_EQ(g.cash(), 13000);
+
+    // The streak calendar now: nothing more to collect today...
+    g.clock->advance(kHour);
+    g.open();
+    {
+        Streak s(*g.engine);
+        g.frames(70);
+        s.bonus->giveBonus();
+        s.bonus->givetwoDayBonus();
+        s.bonus->giveThreeDayBonus();
+        s.bonus->givefourDayBonus();
+        EXPECT_EQ(g.tickets(), 4);
+        EXPECT_TRUE(isTrue(g.prefs(), key::finishedBonus));
+    }
+    // ...and a new streak from a day later, as after its own day 4.
+    g.clock->advance(24 * kHour);
+    g.open();
+    Streak s(*g.engine);
+    g.frames(2);
+    for (int d = 1; d <= 4; ++d) EXPECT_FALSE(isTrue(g.prefs(), dayBonusKey(d)));
+    EXPECT_EQ(g.prefs().getString(key::tomorrow), dateText(g.clock->now() + 24 * kHour));
+    s.bonus->giveBonus();
+    EXPECT_EQ(g.tickets(), 5);
+}
+
+TEST(CalendarsSharingDayKeys, AStreakTheFiveDayBonusFinishedStartsANewFourDayCycle) {
+    RewardGame g;
+    auto visit = [&g](auto&& act) {
+        g.open();
+        Streak s(*g.engine);
+        g.frames(2);
+        act(*s.bonus);
+    };
+    visit([](fiveDayBonus& b) { b.giveBonus(); });
+    g.clock->advance(24 * kHour);
+    visit([](fiveDayBonus& b) { b.givetwoDayBonus(); });
+    g.clock->advance(24 * kHour);
+    visit([](fiveDayBonus& b) { b.giveThreeDayBonus(); });
+    g.clock->advance(24 * kHour);
+    visit([](fiveDayBonus& b) { b.givefourDayBonus(); });
+    ASSERT_EQ(g.tickets(), 5);
+
+    // The four-day calendar begins its own cycle at once, day 2 a day away,
+    // and pays each day once.
+    g.clock->advance(kHour);
+    g.open();
+    Calendar c(*g.engine);
+    g.frames(2);
+    for (int d = 1; d <= 4; ++d) EXPECT_FALSE(isTrue(g.prefs(), dayBonusKey(d)));
+    EXPECT_EQ(c.timer(2), "24:0:0");
+    c.cal->GetBonus(1);
+    c.cal->GetBonus(1);
+    c.cal->GetBonus(2);
+    EXPECT_EQ(g.tickets(), 6);
+}
+
 } // namespace
 } // namespace dl::test

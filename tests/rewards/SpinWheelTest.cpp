@@ -45,7 +45,7 @@ struct Reel {
         trigger->size = Vec3(0.2f, 4.0f, 4.0f);
         trigger->setTrigger(true);
         pointer = e->createObject("pointer");
-        pointer->transform().setPosition(resetDailySpin::kRestPosition + Vec3(16.3f, 0.0f, -0.5f));
+        pointer->transform().setPosition(resetDailySpin::kRestPosition + Vec3(16.0f, 0.0f, -0.5f));
         GameObject* showcase = e->createObject("target");
         showcase->transform().setPosition(resetDailySpin::kRestPosition + Vec3(0.0f, 3.0f, -2.0f));
         spin = reel->addComponent<resetDailySpin>();
@@ -80,7 +80,7 @@ TEST(SpinWheel, ASpinCostsATicketAndPaysTheTileUnderThePointer) {
     ASSERT_FALSE(r.spin->start_) << "the reel stops";
     // Paid at the stop: the tile that stood in front of the pointer, by the
     // amount its first child names, into the key its name names.
-    EXPECT_LE(std::fabs(r.pointer->transform().position().x - r.spin->startingPosOfChild.x), 0.5f);
+    EXPECT_NEAR(r.pointer->transform().position().x, r.spin->startingPosOfChild.x, 1e-3f);
     GameObject* paid = nullptr;
     for (GameObject* t : r.spin->parent->children())
         if (t->children()[0]->name() == std::to_string(r.spin->amountOfBonus)) paid = t;
