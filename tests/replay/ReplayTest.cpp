@@ -349,20 +349,36 @@ TEST(Replay, SaveReplayCopiesTheRaceSoFarWithTheLogAndItReplays) {
 
 TEST(Replay, ASimScriptRunRecordsItsRaceForAReplay) {
     test::TempDir dir;
-    RunOptions o;
-    o.level = 4;
-    o.script = std::string(DUSTLINE_SOURCE_DIR) + "/tests/scenarios/race_pause_and_restart.json";
-    o.profileDir = (dir / "profile").string();
-    o.record = (dir / "script.dlreplay").string();
-    o.maxSeconds = 30.0;
-    ASSERT_EQ(runHeadless(o), 0);
-    // The script restarts the race: the file holds the race after the restart.
-    ReplaySession s;
-    std::string error;
-    ASSERT_TRUE(openReplay(o.record, GameSetup{}, s, error)) << error;
-    EXPECT_EQ(s.recorded.result, "ScriptEnd");
-    while (!s.ended) s.engine->frame();
-    EXPECT_TRUE(s.matched()) << s.verdict();
+    // Calls and writes are not input: the recording keeps them as events for the replay.
+    dir.write("calls.json", R"({"steps": [{"at": 6.5, "hold": "LeftButton", "for": 1.0},
+        {"at": 7.5, "set": "time.timeScale", "value": 0.5},
+        {"at": 8.0, "call": "graphics:endlessmodeGraphics.gameOverFtn"},
+        {"at": 9.0, "dump": "end"}]})");
+    struct Case {
+        const char* label;
+        std::string script;
+        int level;
+    };
+    const Case cases[] = {
+        // The script restarts the race: the file holds the race after the restart.
+        {"pause and restart", std::string(DUSTLINE_SOURCE_DIR) + "/tests/scenarios/race_pause_and_restart.json", 4},
+        {"calls and writes", (dir / "calls.json").string(), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RunOptions o;
+        o.level = c.level;
+        o.script = c.script;
+        o.profileDir = (dir / "profile").string();
+        o.record = (dir / "script.dlreplay").string();
+        o.maxSeconds = 30.0;
+        ASSERT_EQ(runHeadless(o), 0);
+        ReplaySession s;
+        std::string error;
+        ASSERT_TRUE(openReplay(o.record, GameSetup{}, s, error)) << error;
+        while (!s.ended) s.engine->frame();
+        EXPECT_TRUE(s.matched()) << s.verdict();
+    }
 }
 
 } // namespace

@@ -60,6 +60,7 @@ InputRecorder::~InputRecorder() {
 void InputRecorder::start(Engine& engine) {
     stop();
     tape_.clear();
+    events_ = Json::array();
     timeTaken_ = false;
     start_ = Json{{"random", engine.random().state()},
                   {"screen", {engine.screenWidth(), engine.screenHeight()}},
@@ -84,6 +85,7 @@ void InputRecorder::stop() {
 Json InputRecorder::startState() const {
     Json e = start_;
     e["frames"] = tape_.frames();
+    e["events"] = events_;
     e["actions"] = actions_;
     e["holds"] = holds_;
     if (engine_) {
@@ -97,6 +99,11 @@ Json InputRecorder::startState() const {
         e["holds"] = h;
     }
     return e;
+}
+
+void InputRecorder::recordAction(bool call, const std::string& address, const Json* value) {
+    if (!engine_) return;
+    events_.push_back(Json::array({tape_.frames(), call ? "call" : "set", address, value ? *value : Json()}));
 }
 
 void InputRecorder::frameStarting(Engine& engine) {
@@ -158,6 +165,30 @@ bool InputPlayback::load(Engine& engine, const Json& header, std::vector<std::ui
             error = "the recording's time state is not valid";
             return false;
         }
+        events_.clear();
+        nextEvent_ = 0;
+        if (header.contains("events")) {
+            std::uint32_t last = 0;
+            for (const auto& ev : header.at("events")) {
+                Event e;
+                std::string why;
+                if (!ev.is_array() || ev.size() != 4 || !ev[0].is_number_unsigned() || !ev[1].is_string() ||
+                    !ev[2].is_string() || !Address::parse(ev[2].get<std::string>(), e.address, why)) {
+                    error = "the recording has a malformed event" + (why.empty() ? std::string() : " (" + why + ")");
+                    return false;
+                }
+                e.frame = ev[0].get<std::uint32_t>();
+                e.call = ev[1].get<std::string>() == "call";
+                e.value = ev[3];
+                e.hasValue = !ev[3].is_null();
+                if (e.frame < last || e.frame >= count || (!e.call && ev[1].get<std::string>() != "set")) {
+                    error = "the recording's events are out of order or past its frames";
+                    return false;
+                }
+                last = e.frame;
+                events_.push_back(std::move(e));
+            }
+        }
         Random probe;
         if (!probe.setState(header.at("random").get<std::string>())) {
             error = "the recording's random state is not valid";
@@ -214,6 +245,15 @@ void InputPlayback::frameStarting(Engine& engine) {
 void InputPlayback::inputReady(Engine& engine, double) {
     engine.input().restore(current_.input, holdMap_.data(), int(holdMap_.size()), actionMap_.data(),
                            int(actionMap_.size()));
+    if (finished_) return;
+    const std::uint32_t frame = reader_.framesRead() - 1;
+    for (; nextEvent_ < events_.size() && events_[nextEvent_].frame <= frame; ++nextEvent_) {
+        const Event& e = events_[nextEvent_];
+        if (e.call)
+            callAddress(engine, e.address, e.hasValue ? &e.value : nullptr);
+        else
+            writeAddress(engine, e.address, e.value);
+    }
 }
 
 } // namespace dl

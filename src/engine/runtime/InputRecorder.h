@@ -5,6 +5,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/input/InputTape.h"
+#include "engine/runtime/Address.h"
 #include "engine/runtime/Engine.h"
 
 namespace dl {
@@ -33,6 +34,9 @@ public:
     const std::vector<std::uint8_t>& frameBytes() const { return tape_.bytes(); }
     // The engine's part of a recording's header: {"engine": {...}}.
     Json startState() const;
+    // An operation call or a write through an address that is not input (a
+    // sim script's "call" and "set"), kept with the frame it came before.
+    void recordAction(bool call, const std::string& address, const Json* value);
 
     void frameStarting(Engine& engine) override;
     void inputReady(Engine& engine, double realDt) override;
@@ -42,6 +46,7 @@ private:
     InputTapeWriter tape_;
     bool timeTaken_ = false;
     Json start_;
+    Json events_ = Json::array();
     std::vector<std::string> actions_, holds_;
 };
 
@@ -75,8 +80,17 @@ public:
     double clockNow() const { return current_.now; }
 
 private:
+    struct Event {
+        std::uint32_t frame = 0;
+        bool call = true;
+        Address address;
+        Json value;
+        bool hasValue = false;
+    };
     Engine* engine_ = nullptr;
     Json start_;
+    std::vector<Event> events_;
+    std::size_t nextEvent_ = 0;
     std::vector<std::uint8_t> bytes_;
     InputTapeReader reader_;
     TapeFrame current_;
