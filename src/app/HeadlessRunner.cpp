@@ -182,8 +182,13 @@ int runHeadless(const RunOptions& opt) {
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     // A race the run stopped in the middle of is recorded as it stood.
-    if (auto* recorder = dynamic_cast<RaceRecorder*>(engine->services().recordings.get()))
+    int recordFailures = 0;
+    if (auto* recorder = dynamic_cast<RaceRecorder*>(engine->services().recordings.get())) {
         recorder->finish(result);
+        recordFailures = recorder->recordFailures();
+        if (!opt.record.empty() && recorder->lastPath().empty() && recorder->lastError().empty() && recordFailures == 0)
+            log().warn("--record {}: the run had no race to record", opt.record);
+    }
 
     json report = watch.report();
     report["level"] = replaying ? replay.recording.level()
@@ -240,6 +245,7 @@ int runHeadless(const RunOptions& opt) {
         code = 2;
     }
     if (replaying && !replay.matched()) code = refuse(replay.verdict());
+    if (recordFailures > 0) code = refuse("--record " + opt.record + ": the recording could not be written");
     if (code != 0) return code;
     if (replaying) log().info("{}", replay.verdict());
     if (!script.failures().empty()) {

@@ -163,6 +163,7 @@ void RaceRecorder::store(const RaceRecording& r) {
             log().info("replay: recorded {} frames to {}", r.frameCount(), options_.recordPath);
         } else {
             lastError_ = err;
+            ++recordFailures_;
             log().error("replay: {}", err);
         }
     }

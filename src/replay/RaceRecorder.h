@@ -44,6 +44,8 @@ public:
     // Where the last recording went, and why it did not ("" when it did).
     const std::filesystem::path& lastPath() const { return lastPath_; }
     const std::string& lastError() const { return lastError_; }
+    // Recordings that could not be written to the --record file.
+    int recordFailures() const { return recordFailures_; }
 
     bool saveForReport(std::string& message) override;
 
@@ -69,6 +71,7 @@ private:
     std::filesystem::path lastPath_;
     std::string lastError_;
     bool attached_ = false;
+    int recordFailures_ = 0;
 };
 
 } // namespace dl

@@ -381,5 +381,18 @@ TEST(Replay, ASimScriptRunRecordsItsRaceForAReplay) {
     }
 }
 
+TEST(Replay, ARecordingThatCannotBeWrittenFailsTheRun) {
+    test::TempDir dir;
+    RunOptions o;
+    o.level = 1;
+    o.maxSeconds = 1.0;
+    o.profileDir = (dir / "profile").string();
+    o.record = (dir / "no-such-folder" / "race.dlreplay").string();
+    EXPECT_EQ(runHeadless(o), 2);
+    EXPECT_FALSE(fs::exists(o.record));
+    // The store in the profile folder still has it.
+    EXPECT_TRUE(fs::exists(dir / "profile" / "replays"));
+}
+
 } // namespace
 } // namespace dl
