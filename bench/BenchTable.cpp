@@ -317,6 +317,7 @@ double median(std::vector<double> v) {
 
 struct WindowRun {
     double startMs = 0, rssMiB = 0, firstFrameMs = 0, worstAfterMs = 0, medianMs = 0;
+    int mostDrawCalls = -1; // -1: the game did not report them
     bool ok = false;
 };
 
@@ -333,6 +334,10 @@ WindowRun windowRun(const std::vector<std::string>& args, const std::vector<std:
     w.firstFrameMs = f.empty() ? 0 : f[0];
     w.worstAfterMs = f.size() > 1 ? *std::max_element(f.begin() + 1, f.end()) : 0;
     w.medianMs = median(std::vector<double>(f.begin() + std::min<std::size_t>(f.size(), 1), f.end()));
+    if (j.contains("drawCalls")) {
+        w.mostDrawCalls = 0;
+        for (int n : j["drawCalls"].get<std::vector<int>>()) w.mostDrawCalls = std::max(w.mostDrawCalls, n);
+    }
     return w;
 }
 
@@ -350,7 +355,9 @@ int table(int runs) {
     if (display) {
         // Best of a few runs each: the figures are what the code costs, not the machine's other load.
         const fs::path cache = tmp / "cache";
-        const std::vector<std::string> env = {"XDG_CACHE_HOME=" + cache.string(), "SDL_AUDIODRIVER=dummy"};
+        // Two rasteriser threads: the frame budget holds on a two-core machine.
+        const std::vector<std::string> env = {"XDG_CACHE_HOME=" + cache.string(), "SDL_AUDIODRIVER=dummy",
+                                              "LP_NUM_THREADS=2"};
         WindowRun bare, cold, warm;
         auto better = [](WindowRun& best, const WindowRun& w) {
             if (!w.ok) return;
@@ -363,6 +370,7 @@ int table(int runs) {
             best.firstFrameMs = std::min(best.firstFrameMs, w.firstFrameMs);
             best.worstAfterMs = std::min(best.worstAfterMs, w.worstAfterMs);
             best.medianMs = std::min(best.medianMs, w.medianMs);
+            best.mostDrawCalls = std::min(best.mostDrawCalls, w.mostDrawCalls);
         };
         for (int i = 0; i < runs; ++i) {
             better(bare, windowRun({self(), "--bare-window", (tmp / "bare.json").string(), "120"}, env, tmp / "bare.json"));
@@ -380,13 +388,21 @@ int table(int runs) {
                             warm.startMs <= 2 * bare.startMs});
             rows.push_back({"  the same with an empty cache", fmt("%.0f ms", cold.startMs), fmt("%.0f ms bare", bare.startMs),
                             fmt("%.1fx", cold.startMs / bare.startMs), "", true});
-            rows.push_back({"windowed peak memory", fmt("%.0f MiB", warm.rssMiB), fmt("%.0f MiB bare", bare.rssMiB),
-                            fmt("%.2fx", warm.rssMiB / bare.rssMiB), "<= 1.5x", warm.rssMiB <= 1.5 * bare.rssMiB});
+            rows.push_back({"windowed peak memory", fmt("%.1f MiB", warm.rssMiB), fmt("%.1f MiB bare", bare.rssMiB),
+                            fmt("%.3fx", warm.rssMiB / bare.rssMiB), "<= 1.5x", warm.rssMiB <= 1.5 * bare.rssMiB});
             rows.push_back({"worst frame after the first image", fmt("%.1f ms", warm.worstAfterMs),
                             fmt("%.1f ms clear+swap", bare.medianMs), fmt("%.1fx", warm.worstAfterMs / bare.medianMs),
                             "<= 50 ms", warm.worstAfterMs <= 50.0});
             rows.push_back({"  the first image itself", fmt("%.0f ms", warm.firstFrameMs),
                             fmt("%.1f ms clear+swap", bare.firstFrameMs), "", "", true});
+            const double budget = 1000.0 / 60.0;
+            const double worst = std::max(warm.firstFrameMs, warm.worstAfterMs);
+            rows.push_back({"race frame 1280x720, 2 rasteriser threads, worst", fmt("%.1f ms", worst),
+                            fmt("%.1f ms at 60 fps", budget), fmt("%.1fx", worst / budget), "<= 1x", worst <= budget});
+            // A game that does not report its draw calls has not met the aim.
+            const bool counted = warm.mostDrawCalls >= 0;
+            rows.push_back({"draw calls, most in one frame", counted ? std::to_string(warm.mostDrawCalls) : "not reported",
+                            "", "", "<= 40", counted && warm.mostDrawCalls <= 40});
             rows.push_back({"  steady frame (median)", fmt("%.1f ms", warm.medianMs),
                             fmt("%.1f ms clear+swap", bare.medianMs), fmt("%.1fx", warm.medianMs / bare.medianMs), "",
                             true});

@@ -1,6 +1,8 @@
-#include <algorithm>
 #include "app/WindowedRunner.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -162,6 +164,9 @@ int runWindowed(const WindowedRunOptions& opt) {
         return 2;
     }
 
+    // The scene's parsed files are gone now; hand their pages back before the
+    // renderer's first frame grows the process.
+    malloc_trim(0);
     int code = window.run(*engine);
     // Closing the window in a race keeps its recording as it stood.
     if (auto* recorder = dynamic_cast<RaceRecorder*>(engine->services().recordings.get())) recorder->finish("Quit");

@@ -23,10 +23,12 @@ class Text;
 class SettingsPanel : public Component {
 public:
     // The remappable actions, in the order of the rows, and what they read as.
-    static constexpr std::array<const char*, 10> kActions = {
-        "LeftButton", "RightButton", "punch", "kick", "fire", "leftWeapon", "rightWeapon", "shield", "boost", "pause"};
-    static constexpr std::array<const char*, 10> kActionLabels = {
-        "STEER LEFT", "STEER RIGHT", "PUNCH", "KICK", "FIRE", "WEAPON LEFT", "WEAPON RIGHT", "SHIELD", "BOOST", "PAUSE"};
+    static constexpr std::array<const char*, 11> kActions = {"LeftButton", "RightButton", "punch", "kick",
+                                                             "fire", "leftWeapon", "rightWeapon", "shield",
+                                                             "boost", "slowMotion", "pause"};
+    static constexpr std::array<const char*, 11> kActionLabels = {
+        "STEER LEFT", "STEER RIGHT", "PUNCH", "KICK", "FIRE", "WEAPON LEFT", "WEAPON RIGHT", "SHIELD", "BOOST",
+        "SLOW MOTION", "PAUSE"};
     // Window sizes offered, smallest first.
     static constexpr std::array<std::array<int, 2>, 5> kSizes = {
         {{960, 540}, {1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}}};

@@ -1,5 +1,7 @@
 #include "world/PhycamViews.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animation.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/runtime/Engine.h"
@@ -10,11 +12,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ScreenEffects.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UIRect.h"
 #include "opponents/newLevelCrashed.h"
 #include "opponents/newLevelHarley.h"
 #include "player/Reach.h"
 #include "player/heavyBikeTurnControls.h"
 #include "player/heavyBikeTurns.h"
+#include "player/tiltControl.h"
 #include "player/turnLevelcontrols.h"
 #include "profile/Consumables.h"
 #include "profile/ProfileKeys.h"
@@ -65,6 +69,13 @@ void PhycamViews::awake() {
     aimMirror(rightCam, rightCamView, rightMaterial);
     show(leftCam, false);
     show(rightCam, false);
+    // The chosen bike's cockpit texture goes on its panel's bars.
+    if (GameObject* panel = (levelID == 1 ? heavyPanel : harleyPanel).get(); panel && !cockpit.empty())
+        if (GameObject* bars = panel->findChild("bars"))
+            if (auto* image = bars->getComponent<Image>()) image->sprite = cockpit;
+    if (GameObject* tilt = tiltPanel.get())
+        if (GameObject* needle = tilt->findChild("needle")) leanNeedle_ = needle->getComponent<UIRect>();
+    hideCockpitView();
 }
 
 void PhycamViews::findBikeParts() {
@@ -160,6 +171,8 @@ void PhycamViews::applyView(int view) {
     show(leftCam, view == 11);
     show(rightCam, view == 11);
     showBars(view != 11 && view != 12);
+    if (view == 11) showCockpitView();
+    else hideCockpitView();
 
     auto set = [f](float h, float d, float x, float a) {
         f->intendedHaight = h;
@@ -238,7 +251,14 @@ void PhycamViews::lateUpdate() {
     PhycamViewsShared& s = shared();
     mirrorRider();
     bool started = sh.get<HandleArrowShared>().start && sh.get<TiltControlShared>().startTiltAfterCam;
-    show(timerBG, started && !isdead && !crash && !levelClear);
+    const bool racing = started && !isdead && !crash && !levelClear;
+    show(timerBG, racing);
+    if (!racing && !isdead && !crash) hideCockpitView(); // past the finish (a crash gets view 2 below)
+    else if (racing) leanCockpitNeedle();
+    // The clock button's key (C, a controller's right stick press, unless rebound).
+    if (racing && sh.get<EndlessmodeGraphicsShared>().idle() && !sh.get<WeaponAIShared>().anyBundleOpened() &&
+        e.input().action("slowMotion"))
+        SlowMotion();
 
     if (crash || isdead) {
         s.counter = kChase;
@@ -355,6 +375,25 @@ void PhycamViews::showCockpitView() {
     show(levelID == 1 ? heavyPanel : harleyPanel, true);
 }
 
+void PhycamViews::hideCockpitView() {
+    show(tiltPanel, false);
+    show(heavyPanel, false);
+    show(harleyPanel, false);
+}
+
+// The lean gauge's needle follows the bike's roll, full scale at the steering's lean.
+void PhycamViews::leanCockpitNeedle() {
+    UIRect* needle = leanNeedle_.get();
+    GameObject* bike = parentBike.get();
+    if (!needle || !bike || !needle->gameObject()->activeInHierarchy()) return;
+    float roll = bike->transform().localEulerAngles().z;
+    if (roll > 180.0f) roll -= 360.0f;
+    // Rolled positive is leaning left: the needle goes left of the middle.
+    const float x = 0.5f - 0.4f * std::clamp(roll / tiltControl::kLean, -1.0f, 1.0f);
+    needle->anchorMin.x = x;
+    needle->anchorMax.x = x;
+}
+
 // Kill-cam.
 
 void PhycamViews::oppoCrashCam() {
@@ -374,11 +413,13 @@ void PhycamViews::oppoCrashCam() {
 
 void PhycamViews::changeBack() {
     cancelInvoke("adjustCam");
-    startRoutine(cam11View(), "cam11View");
+    cam11View();
     deathThroughFire = false;
 }
 
-Routine PhycamViews::cam11View() {
+void PhycamViews::cam11View() { startRoutine(killCam(), "cam11View"); }
+
+Routine PhycamViews::killCam() {
     engine().time().timeScale = 1.0f;
     engine().time().fixedDeltaTime = 0.02f;
     co_await seconds(0.1f);
@@ -451,7 +492,9 @@ DL_COMPONENT(PhycamViews) {
         .op("adjustCam", &PhycamViews::adjustCam)
         .op("oppoCrashCam", &PhycamViews::oppoCrashCam)
         .op("changeBack", &PhycamViews::changeBack)
+        .op("cam11View", &PhycamViews::cam11View)
         .op("showCockpitView", &PhycamViews::showCockpitView)
+        .op("hideCockpitView", &PhycamViews::hideCockpitView)
         .op("SlowMotion", &PhycamViews::SlowMotion)
         .op("SlowMotionCallBack", &PhycamViews::SlowMotionCallBack)
         .op("closeTimerBundle", &PhycamViews::closeTimerBundle)

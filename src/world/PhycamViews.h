@@ -10,6 +10,7 @@
 namespace dl {
 
 class Image;
+class UIRect;
 class ScreenEffects;
 class camFollow;
 class newLevelCrashed;
@@ -81,7 +82,12 @@ public:
     void adjustCam();
     void oppoCrashCam();
     void changeBack();
+    // Starts the kill-cam routine, under its own name so it can be stopped by it.
+    void cam11View();
+    // The cockpit overlays: the tilt panel and the chosen bike's panel, shown
+    // in the mirror view (11) and hidden in every other.
     void showCockpitView();
+    void hideCockpitView();
     void SlowMotion();
     void SlowMotionCallBack();
     void closeTimerBundle();
@@ -100,13 +106,15 @@ private:
     void mirrorRider();
     void lock();
     void easeBack(float h, float d, float dLo, float dHi, float hLo, float hHi);
-    Routine cam11View();
+    Routine killCam();
     void findBikeParts();
     void showBars(bool shown);
     void aimMirror(const Ref<GameObject>& mirror, const std::string& target, const std::string& material);
     Image* timerFill() const;
+    void leanCockpitNeedle();
     void setListenerVolume(float v);
     Ref<ScreenEffects> effects_;
+    Ref<UIRect> leanNeedle_; // the tilt panel's needle
     Ref<newLevelHarley> leftPursuit_, rightPursuit_;   // the rivals' controllers, found at start
     Ref<newLevelCrashed> leftHits_, rightHits_;        // their hit counters (health bars)
     bool tintShown_ = false;

@@ -365,6 +365,45 @@ TEST(SqlitePreferences, TheBackupHoldsTheProfileAsOfTheLastCleanStart) {
     EXPECT_FALSE(fs::exists(dir / "profile-backup.db.tmp"));
 }
 
+// A start that finds the backup already holding the profile leaves it be (the
+// copy costs several disk syncs); a changed profile or a damaged backup is
+// copied again.
+TEST(SqlitePreferences, AnUpToDateBackupIsKeptAndAStaleOrDamagedOneRefreshed) {
+    TempProfileDir dir;
+    const fs::path bak = SqlitePreferences::backupPath(dir.path());
+    auto store = openStore(dir.path());
+    store->setInt("cash", 7);
+    store->setString("name", "rider");
+    ASSERT_TRUE(store->flush());
+    store.reset();
+    openStore(dir.path()).reset(); // the backup now holds cash 7
+    const auto written = fs::last_write_time(bak);
+    writeFile(dir / "profile-backup.db.tmp", "half a copy");
+    openStore(dir.path()).reset();
+    EXPECT_EQ(fs::last_write_time(bak), written) << "nothing changed: no new copy";
+    EXPECT_FALSE(fs::exists(dir / "profile-backup.db.tmp"));
+
+    fs::path copy = dir / "copy";
+    fs::create_directory(copy);
+    auto backupCash = [&] {
+        fs::copy_file(bak, SqlitePreferences::databasePath(copy), fs::copy_options::overwrite_existing);
+        return openStore(copy)->getInt("cash");
+    };
+    store = openStore(dir.path());
+    store->setInt("cash", 8);
+    ASSERT_TRUE(store->flush());
+    store.reset();
+    EXPECT_EQ(backupCash(), 7);
+    openStore(dir.path()).reset();
+    EXPECT_EQ(backupCash(), 8) << "a changed profile is copied at the next start";
+
+    writeFile(bak, "not a database");
+    testing::internal::CaptureStderr();
+    openStore(dir.path()).reset();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(backupCash(), 8) << "a damaged backup is replaced";
+}
+
 TEST(SqlitePreferences, ResetMovesProfileAndBackupAsideAndStartsEmpty) {
     TempProfileDir dir;
     makeProfileWithBackup(dir.path());

@@ -1,6 +1,6 @@
 // The race's mirrors in a real window: in the cockpit view both mirror cameras
-// draw the road behind into their targets and the glass on the handlebar
-// shows it; in the chase view nothing is drawn into them.
+// draw the road behind into their targets and the cockpit's mirrors show
+// them; in the chase view nothing is drawn into them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "engine/render/TextureLibrary.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/services/Services.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
@@ -147,24 +148,30 @@ TEST_F(MirrorWindow, TheCockpitViewShowsTheRoadBehindInBothMirrors) {
         EXPECT_GT(all.spread, 8.0) << "a flat image";
     }
 
-    // The glass on the handlebar shows the left target: its pixels on screen
-    // match the target's colours rather than the untextured glass (white).
-    GameObject* glass = engine->findPath("bikeParent/tallguyPlayer/Bone01/leftCube/glass");
+    // In this view the cockpit covers the rider's bars; its left mirror shows
+    // the left target: the pixels inside its glass have the target's colours
+    // and are not one flat colour (an unresolved sprite draws plain white).
+    ASSERT_TRUE(target("leftCamView", rgba, w, h));
+    const Stats drawn = stats(rgba, w, 0, 0, w, h);
+    GameObject* glass = engine->findPath("cockpitHud/heavyPanel/leftMirror/glass");
     ASSERT_TRUE(glass);
-    ASSERT_TRUE(glass->activeInHierarchy());
-    const Camera* cam = engine->findPath("Main Camera")->getComponent<Camera>();
-    ASSERT_TRUE(cam);
+    ASSERT_TRUE(glass->activeInHierarchy()) << "no cockpit in the mirror view";
     window->renderer().render(window->lastFrame()); // the last frame again, before any swap
     std::vector<std::uint8_t> screen;
     int sw = 0, sh = 0;
     ASSERT_TRUE(window->renderer().readPixels(screen, sw, sh));
     if (const char* shot = std::getenv("DUSTLINE_MIRROR_SHOT")) writePng(shot, screen, sw, sh);
-    Vec3 p = cam->worldToScreenPoint(glass->transform().position(), sw, sh);
-    ASSERT_GT(p.z, 0.0f) << "the glass is behind the camera";
-    int gx = int(p.x), gy = sh - 1 - int(p.y);
-    ASSERT_TRUE(gx >= 2 && gy >= 2 && gx < sw - 2 && gy < sh - 2) << gx << "," << gy;
-    Stats onScreen = stats(screen, sw, gx - 1, gy - 1, gx + 2, gy + 2);
-    EXPECT_LT(onScreen.meanR + onScreen.meanG + onScreen.meanB, 3 * 250.0) << "the glass shows nothing";
+    Rect r;
+    ASSERT_TRUE(engine->ui().rectOf(glass, r));
+    const int x0 = int(r.x) + 2, x1 = int(r.x + r.w) - 2;
+    const int y0 = int(r.y) + 2, y1 = int(r.y + r.h) - 2;
+    ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= sw && y1 <= sh && x1 > x0 && y1 > y0);
+    const Stats onScreen = stats(screen, sw, x0, y0, x1, y1);
+    EXPECT_GT(onScreen.spread, 8.0) << "the cockpit's mirror is flat";
+    EXPECT_LT(std::abs(onScreen.meanR - drawn.meanR) + std::abs(onScreen.meanG - drawn.meanG) +
+                  std::abs(onScreen.meanB - drawn.meanB),
+              60.0)
+        << "the cockpit's mirror does not show the mirror camera's image";
 }
 
 } // namespace

@@ -163,6 +163,25 @@ TEST_F(RendererWindow, CamerasDrawInDepthOrderIntoTheirViewports) {
     EXPECT_RGB(at(kW - 10, kH / 2), (Rgb{0, 255, 0}));
 }
 
+// Two cameras overlap while one hands over to the other: what the later one
+// clears away is never drawn, unless it leaves part of the window showing.
+TEST_F(RendererWindow, ACameraHiddenByALaterFullClearIsNotDrawn) {
+    camera().clearColor = Color(1, 0, 0, 1);
+    box({0, 0, 6}, Color(1, 1, 1, 1));
+    camera().depth = 1;
+    frame_.cameras.back().clearColor = Color(0, 1, 0, 1);
+    draw();
+    EXPECT_RGB(at(10, 10), (Rgb{0, 255, 0}));
+    EXPECT_RGB(at(kW / 2, kH / 2), (Rgb{255, 255, 255}));
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 1) << "only the later camera's pass draws";
+
+    frame_.cameras.back().viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+    draw();
+    EXPECT_RGB(at(kW - 10, 10), (Rgb{0, 255, 0}));
+    EXPECT_RGB(at(10, 10), (Rgb{255, 0, 0}));
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 2);
+}
+
 TEST_F(RendererWindow, FogTurnsFarObjectsIntoTheFogColour) {
     camera();
     frame_.fog.enabled = true;

@@ -203,10 +203,25 @@ TEST(KillCam, SlowsTheClockThenHoldsItsViewOnlyWithBothRivalsOut) {
     }
 }
 
+// The kill-cam routine can be started by its name, as scene links call it.
+TEST(KillCam, TheRoutineRunsWhenCalledByName) {
+    test::Race race({.level = 3});
+    holdBike(race);
+    PhycamViews& v = viewsOf(race);
+    race.shared().get<HeavyBikeTurnsShared>().jumpAnim = true;
+    race.engine().time().timeScale = 0.2f;
+    ASSERT_TRUE(v.call("cam11View"));
+    EXPECT_FLOAT_EQ(race.engine().time().timeScale, 1.0f);
+    race.gameSeconds(0.15f);
+    EXPECT_FALSE(race.shared().get<HeavyBikeTurnsShared>().jumpAnim);
+    EXPECT_EQ(view(race), 2) << "the rivals still race: straight back to the chase view";
+}
+
 TEST(RaceCameraTint, DrawnOnlyWhileRacingAlive) {
     struct Case {
         const char* label;
         bool started, afterFlyBy, dead, cleared, shown;
+        bool paused = false;
     };
     const Case cases[] = {
         {"racing", true, true, false, false, true},
@@ -214,6 +229,7 @@ TEST(RaceCameraTint, DrawnOnlyWhileRacingAlive) {
         {"before the start", false, true, false, false, false},
         {"rider dead", true, true, true, false, false},
         {"level cleared", true, true, false, true, false},
+        {"paused", true, true, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -227,6 +243,7 @@ TEST(RaceCameraTint, DrawnOnlyWhileRacingAlive) {
         s.get<TurnLevelcontrolsShared>().isdead = c.dead;
         s.get<HeavyBikeTurnControlsShared>().levelClear = c.cleared;
         s.get<TurnLevelcontrolsShared>().levelClear = c.cleared;
+        if (c.paused) s.get<EndlessmodeGraphicsShared>().gameMode = game_mode::Pause;
         race.frames(1);
         PhycamViews& v = viewsOf(race);
         EXPECT_EQ(v.tintShown(), c.shown);

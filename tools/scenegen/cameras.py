@@ -1,6 +1,7 @@
 """The race camera's screen parts (src/world/PhycamViews): the slow-motion
 timer bar with its button, and the offer shown when no timer is left. The
 view manager on "Main Camera" shows the bar only while racing and runs both."""
+import cockpit
 from nodes import comp, inst, obj
 from weapons import FULL, _rect, _text
 
@@ -45,11 +46,12 @@ def camera_overrides():
     """What the race camera instance binds of them."""
     return {":PhycamViews.timerBG": "slowMotionHud/timerBG",
             ":PhycamViews.timerFG": "slowMotionHud/timerBG/bar/fill",
-            ":PhycamViews.timeSlowPanel": "slowMotionHud/timeSlowPanel"}
+            ":PhycamViews.timeSlowPanel": "slowMotionHud/timeSlowPanel",
+            **cockpit.camera_overrides()}
 
 
 def roots():
-    return [inst("slowMotionHud")]
+    return [inst("slowMotionHud"), inst("cockpitHud")]
 
 
-OUTPUTS = {"assets/prefabs/slowMotionHud.json": slow_motion_hud}
+OUTPUTS = {"assets/prefabs/slowMotionHud.json": slow_motion_hud, **cockpit.OUTPUTS}

@@ -47,9 +47,9 @@ LEFT_TOP, LEFT_ROW, ROW_HEIGHT = 96, 51, 46
 ACTIONS = [
     ("LeftButton", "STEER LEFT"), ("RightButton", "STEER RIGHT"), ("punch", "PUNCH"), ("kick", "KICK"),
     ("fire", "FIRE"), ("leftWeapon", "WEAPON LEFT"), ("rightWeapon", "WEAPON RIGHT"), ("shield", "SHIELD"),
-    ("boost", "BOOST"), ("pause", "PAUSE"),
+    ("boost", "BOOST"), ("slowMotion", "SLOW MOTION"), ("pause", "PAUSE"),
 ]
-RIGHT_X, CONTROLS_TOP, CONTROLS_ROW, CONTROL_HEIGHT = 590, 130, 42, 36
+RIGHT_X, CONTROLS_TOP, CONTROLS_ROW, CONTROL_HEIGHT = 590, 130, 38, 34
 
 
 def _display_rows():
@@ -109,7 +109,7 @@ def prefab():
                 children=[
                     obj("title", rect([0, 0], [1, 0], [0, 16], [0, 76]), text("SETTINGS", 44, GOLD, "center", bold=True)),
                     *_display_rows(),
-                    obj("controls", rect([0, 0], [0, 0], [RIGHT_X, 90], [RIGHT_X + 570, 90 + 44 + CONTROLS_ROW * 10])
+                    obj("controls", rect([0, 0], [0, 0], [RIGHT_X, 90], [RIGHT_X + 570, 90 + 44 + CONTROLS_ROW * len(ACTIONS)])
                         , children=_control_rows()),
                     obj("message", rect([0, 1], [1, 1], [40, -126], [-40, -92]), text("", 22, GOLD, "center")),
                     _button("reset", 40, 590, 340, 650, "resetControls", "RESET CONTROLS", 24, 1, color=GREY_BUTTON),

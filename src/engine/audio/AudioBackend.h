@@ -8,23 +8,26 @@
 
 namespace dl {
 
-// A synthesised sound: mono float samples in [-1, 1].
+// A synthesised sound: mono float samples in [-1, 1], or 16-bit ones.
 //
 // A clip of the sound library may exist before its samples do: its length
-// comes from the recipe, and a worker thread fills `samples` later (or never,
+// comes from the recipe, and a worker thread fills `pcm` later (or never,
 // on the silent device). Such a clip carries `frames` and a `ready` flag; only
-// once the flag reads true may anyone but that worker touch `samples`.
+// once the flag reads true may anyone but that worker touch `pcm`.
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     std::vector<float> samples;
+    // The sound library keeps its clips as 16-bit samples instead, half the
+    // memory; `samples` is then empty.
+    std::vector<std::int16_t> pcm;
     // The clip's length in samples when they are not there yet; 0: samples.size().
     std::size_t frames = 0;
     // Null: the samples are there already. Else they are once this reads true
     // (an empty clip then means its synthesis failed).
     std::shared_ptr<std::atomic<bool>> ready;
 
-    std::size_t frameCount() const { return frames ? frames : samples.size(); }
+    std::size_t frameCount() const { return frames ? frames : pcm.empty() ? samples.size() : pcm.size(); }
     float length() const { return sampleRate > 0 ? float(frameCount()) / float(sampleRate) : 0.0f; }
     bool samplesReady() const { return !ready || ready->load(std::memory_order_acquire); }
 };

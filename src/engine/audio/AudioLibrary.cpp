@@ -1,6 +1,7 @@
 #include "engine/audio/AudioLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -44,7 +45,8 @@ AudioLibrary::~AudioLibrary() {
 }
 
 std::uint64_t AudioLibrary::cacheKey(std::string_view recipe) {
-    const std::string version = "sound/" + std::to_string(SoundSynth::kVersion) + "/";
+    // pcm16: entries hold 16-bit samples.
+    const std::string version = "sound/" + std::to_string(SoundSynth::kVersion) + "/pcm16/";
     return DiskCache::hash(recipe, DiskCache::hash(version));
 }
 
@@ -59,9 +61,9 @@ AudioClip AudioLibrary::renderCached(std::string_view recipe, std::string name, 
             SoundHeader h;
             std::memcpy(&h, bytes->data(), sizeof h);
             const std::size_t body = bytes->size() - sizeof h;
-            if (h.rate == want.sampleRate && h.frames == want.frames && body == h.frames * sizeof(float)) {
-                want.samples.resize(h.frames);
-                std::memcpy(want.samples.data(), bytes->data() + sizeof h, body);
+            if (h.rate == want.sampleRate && h.frames == want.frames && body == h.frames * sizeof(std::int16_t)) {
+                want.pcm.resize(h.frames);
+                std::memcpy(want.pcm.data(), bytes->data() + sizeof h, body);
                 want.frames = 0;
                 if (fromCache) *fromCache = true;
                 return want;
@@ -69,14 +71,25 @@ AudioClip AudioLibrary::renderCached(std::string_view recipe, std::string name, 
         }
     }
     AudioClip clip = SoundSynth::fromText(recipe, std::move(name), source);
+    toPcm16(clip);
     if (cache.enabled()) {
-        SoundHeader h{clip.sampleRate, 0, clip.samples.size()};
-        std::vector<std::uint8_t> bytes(sizeof h + clip.samples.size() * sizeof(float));
+        SoundHeader h{clip.sampleRate, 0, clip.pcm.size()};
+        std::vector<std::uint8_t> bytes(sizeof h + clip.pcm.size() * sizeof(std::int16_t));
         std::memcpy(bytes.data(), &h, sizeof h);
-        std::memcpy(bytes.data() + sizeof h, clip.samples.data(), clip.samples.size() * sizeof(float));
+        std::memcpy(bytes.data() + sizeof h, clip.pcm.data(), clip.pcm.size() * sizeof(std::int16_t));
         cache.write("sounds", key, bytes);
     }
     return clip;
+}
+
+void AudioLibrary::toPcm16(AudioClip& clip) {
+    clip.pcm.resize(clip.samples.size());
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        // Rounded, and clamped: a recipe may ask for a peak of exactly 1.
+        const float x = std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f;
+        clip.pcm[i] = std::int16_t(std::lrint(x));
+    }
+    std::vector<float>().swap(clip.samples);
 }
 
 AudioLibrary::LoadReport AudioLibrary::loadDirectory(const std::filesystem::path& dir, Samples samples,
@@ -185,7 +198,7 @@ void AudioLibrary::work() {
         AudioClip& clip = *job.clip;
         try {
             AudioClip made = renderCached(job.recipe, clip.name, job.source, cache, &hit);
-            clip.samples = std::move(made.samples);
+            clip.pcm = std::move(made.pcm);
         } catch (const std::exception& e) {
             log().error("sounds: {}", e.what());
         }

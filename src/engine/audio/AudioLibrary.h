@@ -74,6 +74,8 @@ public:
     static AudioClip renderCached(std::string_view recipe, std::string name, const std::string& source,
                                   const DiskCache& cache, bool* fromCache = nullptr);
     static std::uint64_t cacheKey(std::string_view recipe);
+    // Turns a rendered clip's float samples into the library's 16-bit ones.
+    static void toPcm16(AudioClip& clip);
 
 private:
     struct Hash {

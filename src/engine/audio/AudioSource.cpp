@@ -14,7 +14,7 @@ AudioBackend* AudioSource::backend() const { return gameObject() ? world().audio
 
 const AudioClip* AudioSource::findClip(const std::string& name) const {
     if (name.empty()) return nullptr;
-    AudioLibrary* library = world().audioClips();
+    const AudioLibrary* library = world().audioClips();
     const AudioClip* c = library ? library->find(name) : nullptr;
     if (!c) log().warn("AudioSource on '{}': no sound named '{}'", gameObject()->path(), name);
     return c;

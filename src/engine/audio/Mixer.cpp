@@ -27,6 +27,57 @@ inline float softClip(float x) {
     return x < 0.0f ? -y : y;
 }
 
+struct Glide {
+    float gain, pitch, gainStep, pitchStep; // targets and one-pole coefficients
+};
+
+// Adds one voice into `acc`; float or 16-bit samples, `unit` scales them to
+// [-1, 1]. True when a one-shot ran off its end.
+template <class Sample>
+bool run(const Sample* s, std::size_t n, float unit, bool loop, double ratio, bool held, const Glide& to, float* acc,
+         int frames, float& g, float& p, double& pos) {
+    const double len = double(n);
+    const float target = to.gain, tp = to.pitch;
+    const bool gliding = g != target || p != tp;
+    int i = 0;
+    while (i < frames) {
+        if (!gliding) {
+            // Steady voice: run without edge checks up to the clip's last sample.
+            const double step = ratio * double(p);
+            const double room = (len - 1.0 - pos) / step;
+            const int safe = room > 0.0 ? int(std::min(double(frames - i), std::floor(room))) : 0;
+            const float gu = g * unit;
+            for (const int end = i + safe; i < end; ++i) {
+                const std::size_t i0 = std::size_t(pos);
+                const float frac = float(pos - double(i0));
+                const float a = float(s[i0]);
+                acc[i] += (a + (float(s[i0 + 1]) - a) * frac) * gu;
+                pos += step;
+            }
+            if (i >= frames) break;
+        } else {
+            g += (target - g) * to.gainStep;
+            p += (tp - p) * to.pitchStep;
+            if (held && g <= kSilent) break; // faded out: hold the place from here
+        }
+        const std::size_t i0 = std::size_t(pos);
+        const float frac = float(pos - double(i0));
+        const float a = float(s[i0]);
+        const float b = i0 + 1 < n ? float(s[i0 + 1]) : (loop ? float(s[0]) : 0.0f);
+        acc[i] += (a + (b - a) * frac) * (g * unit);
+        ++i;
+        pos += ratio * double(p);
+        if (pos >= len) {
+            if (loop) {
+                pos = std::fmod(pos, len);
+            } else {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Mixer::Mixer(int outputRate) { setOutputRate(outputRate); }
@@ -133,56 +184,20 @@ void Mixer::mixVoice(Voice& v, float* acc, int frames, bool listenerPaused) {
         if (stopping) v.active = false;
         return;
     }
-    const float* s = v.clip->samples.data();
-    const std::size_t n = v.clip->samples.size();
+    const AudioClip& c = *v.clip;
+    const std::size_t n = c.pcm.empty() ? c.samples.size() : c.pcm.size();
     if (n == 0) {
         v.active = false;
         v.id = NoVoice;
         return;
     }
-    const double len = double(n);
-    const double ratio = v.rateRatio;
     float p = v.curPitch;
-    const float tp = v.pitch;
     double pos = v.position;
-    bool finished = false;
-    const bool gliding = g != target || p != tp;
-    int i = 0;
-    while (i < frames) {
-        if (!gliding) {
-            // Steady voice: run without edge checks up to the clip's last sample.
-            const double step = ratio * double(p);
-            const double room = (len - 1.0 - pos) / step;
-            const int safe = room > 0.0 ? int(std::min(double(frames - i), std::floor(room))) : 0;
-            for (const int end = i + safe; i < end; ++i) {
-                const std::size_t i0 = std::size_t(pos);
-                const float frac = float(pos - double(i0));
-                const float a = s[i0];
-                acc[i] += (a + (s[i0 + 1] - a) * frac) * g;
-                pos += step;
-            }
-            if (i >= frames) break;
-        } else {
-            g += (target - g) * gainStep_;
-            p += (tp - p) * pitchStep_;
-            if (held && g <= kSilent) break; // faded out: hold the place from here
-        }
-        const std::size_t i0 = std::size_t(pos);
-        const float frac = float(pos - double(i0));
-        const float a = s[i0];
-        const float b = i0 + 1 < n ? s[i0 + 1] : (v.loop ? s[0] : 0.0f);
-        acc[i] += (a + (b - a) * frac) * g;
-        ++i;
-        pos += ratio * double(p);
-        if (pos >= len) {
-            if (v.loop) {
-                pos = std::fmod(pos, len);
-            } else {
-                finished = true;
-                break;
-            }
-        }
-    }
+    const Glide glide{target, v.pitch, gainStep_, pitchStep_};
+    const bool finished =
+        c.pcm.empty() ? run(c.samples.data(), n, 1.0f, v.loop, v.rateRatio, held, glide, acc, frames, g, p, pos)
+                      : run(c.pcm.data(), n, 1.0f / 32768.0f, v.loop, v.rateRatio, held, glide, acc, frames, g, p, pos);
+    const float tp = v.pitch;
     if (std::fabs(g - target) < kSilent) g = target;
     if (std::fabs(p - tp) < 1e-5f) p = tp;
     v.gain = g;

@@ -58,7 +58,7 @@ public:
     AudioBackend* audio() const { return audio_; }
     // The game's sounds from config().assetsDir + "/sounds", loaded on first
     // use: recipes only for a silent device, samples on worker threads else.
-    virtual AudioLibrary* audioClips() = 0;
+    virtual const AudioLibrary* audioClips() = 0;
     // Components that have not started yet (dormant ones included).
     std::size_t waitingToStart() const { return startQueue_.size(); }
     PhysicsWorld* physics() const { return physics_; }

@@ -190,6 +190,8 @@ void InputBindings::resetToDefaults() {
     bind("shield", B::pad(PadButton::B));
     bind("boost", B::key(Key::Space));
     bind("boost", B::pad(PadButton::LeftStick));
+    bind("slowMotion", B::key(Key::C));
+    bind("slowMotion", B::pad(PadButton::RightStick));
 }
 
 int InputBindings::find(std::string_view action) const {

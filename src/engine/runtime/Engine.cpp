@@ -4,6 +4,9 @@
 #include <map>
 #include <mutex>
 #include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/audio/AudioLibrary.h"
 #include "engine/core/Log.h"
@@ -49,23 +52,52 @@ void Engine::setPhysics(std::unique_ptr<PhysicsWorld> p) {
     owned_.physics = std::move(p);
 }
 
-AudioLibrary* Engine::audioClips() {
+namespace {
+
+// What the sound folder holds: its recipes' names, sizes and times, so a
+// recipe changed while the process runs (a test, an editor) loads afresh.
+std::string soundFolderState(const std::filesystem::path& dir) {
+    std::vector<std::string> entries;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".json") continue;
+        std::error_code fe;
+        const auto size = it->file_size(fe);
+        const auto when = it->last_write_time(fe).time_since_epoch().count();
+        entries.push_back(it->path().filename().string() + "|" + std::to_string(size) + "|" + std::to_string(when));
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string state;
+    for (const auto& e : entries) state += e + "\n";
+    return state;
+}
+
+} // namespace
+
+const AudioLibrary* Engine::audioClips() {
     if (!owned_.audioClips) {
         // A device that plays nothing needs only the recipes; one that plays
         // gets its samples from worker threads while the game goes on loading.
         const bool audible = audio_ && audio_->needsSamples();
         const auto mode = audible ? AudioLibrary::Samples::Background : AudioLibrary::Samples::Never;
-        // Sounds are immutable assets: every game of the process shares one
-        // loading of a folder (tests build many games).
+        // Every game of the process shares one loading of a folder (tests
+        // build many games). Safe to share: once loaded, a library only ever
+        // changes by its workers filling samples behind each clip's ready
+        // flag, and games see it const. Libraries are never dropped, so a
+        // voice's clip outlives any game that started it.
         static std::mutex cacheLock;
-        static std::map<std::pair<std::string, int>, std::shared_ptr<AudioLibrary>> cache;
+        static std::map<std::tuple<std::string, int, std::string>, std::shared_ptr<const AudioLibrary>> cache;
+        std::error_code ec;
+        auto dir = std::filesystem::path(config_.assetsDir) / "sounds";
+        if (auto canonical = std::filesystem::weakly_canonical(dir, ec); !ec) dir = canonical;
+        std::string state = soundFolderState(dir);
         std::lock_guard<std::mutex> hold(cacheLock);
-        std::string dir = (std::filesystem::path(config_.assetsDir) / "sounds").string();
-        auto& shared = cache[{dir, int(mode)}];
+        auto& shared = cache[{dir.string(), int(mode), std::move(state)}];
         if (!shared) {
-            shared = std::make_shared<AudioLibrary>();
-            auto report = shared->loadDirectory(dir, mode, DiskCache(audible ? DiskCache::defaultDirectory() : ""));
+            auto made = std::make_shared<AudioLibrary>();
+            auto report = made->loadDirectory(dir, mode, DiskCache(audible ? DiskCache::defaultDirectory() : ""));
             for (const auto& e : report.errors) log().error("sounds: {}", e);
+            shared = std::move(made);
         }
         owned_.audioClips = shared;
     }

@@ -38,7 +38,7 @@ public:
         owned_.audio = std::move(a);
         owned_.audioClips.reset();
     }
-    AudioLibrary* audioClips() override;
+    const AudioLibrary* audioClips() override;
     void setPhysics(std::unique_ptr<PhysicsWorld> p);
 
     // Runs one frame: fixed steps, update, timed calls and routines,
@@ -82,7 +82,7 @@ private:
         std::unique_ptr<SceneManager> scenes;
         std::shared_ptr<Preferences> prefs;
         // Before audio, so it is freed after: voices point into its clips.
-        std::shared_ptr<AudioLibrary> audioClips;
+        std::shared_ptr<const AudioLibrary> audioClips;
         std::shared_ptr<AudioBackend> audio;
         std::unique_ptr<PhysicsWorld> physics;
         std::unique_ptr<Services> services;

@@ -525,27 +525,34 @@ void GlRenderer::render(const RenderFrame& frame) {
         if (frame.cameras[ci].toTexture()) drawIntoTarget(frame, frame.cameras[ci]);
     glBindFramebuffer(GL_FRAMEBUFFER, blur || capture ? post_.sceneFramebuffer() : 0);
 
+    // A camera that clears the whole window to its colour hides everything
+    // drawn before it (two cameras overlap while one hands over to the
+    // other): the window's pictures start at the last such camera.
+    auto coversWindow = [](const CameraView& c) {
+        return c.clear == ClearMode::Color && c.viewport.x <= 0.0f && c.viewport.y <= 0.0f && c.viewport.w >= 1.0f &&
+               c.viewport.h >= 1.0f;
+    };
+    std::size_t firstShown = 0;
+    for (std::size_t i = 0; i < cameraOrder_.size(); ++i) {
+        const CameraView& c = frame.cameras[cameraOrder_[i]];
+        if (!c.toTexture() && coversWindow(c)) firstShown = i;
+    }
     // Anything no camera clears would show stale pixels; start from black then.
     const CameraView* firstOnScreen = nullptr;
-    for (std::uint32_t ci : cameraOrder_)
-        if (!frame.cameras[ci].toTexture()) {
-            firstOnScreen = &frame.cameras[ci];
+    for (std::size_t i = firstShown; i < cameraOrder_.size(); ++i)
+        if (!frame.cameras[cameraOrder_[i]].toTexture()) {
+            firstOnScreen = &frame.cameras[cameraOrder_[i]];
             break;
         }
-    bool fullClear = firstOnScreen != nullptr;
-    if (fullClear) {
-        const CameraView& first = *firstOnScreen;
-        fullClear = first.clear == ClearMode::Color && first.viewport.x <= 0.0f && first.viewport.y <= 0.0f &&
-                    first.viewport.w >= 1.0f && first.viewport.h >= 1.0f;
-    }
+    const bool fullClear = firstOnScreen != nullptr && coversWindow(*firstOnScreen);
     if (!fullClear) {
         glViewport(0, 0, w, h);
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (std::uint32_t ci : cameraOrder_)
-        if (!frame.cameras[ci].toTexture()) drawCamera(frame, frame.cameras[ci], w, h);
+    for (std::size_t i = firstShown; i < cameraOrder_.size(); ++i)
+        if (!frame.cameras[cameraOrder_[i]].toTexture()) drawCamera(frame, frame.cameras[cameraOrder_[i]], w, h);
 
     if (blur) drawCalls_ += post_.resolveBlur(frame.motionBlurStrength, w, h);
     if (capture) {

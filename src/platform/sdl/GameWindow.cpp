@@ -82,6 +82,7 @@ struct GameWindow::Impl {
     std::shared_ptr<SdlAudioDevice> audio;
     std::shared_ptr<RecordingAudio> silence; // when there is no device
     std::vector<double> frameMs; // with --timings: each frame, swap included
+    std::vector<int> frameDrawCalls;
     int reusedSceneFrames = 0;
     Steady::time_point opened;
     bool screenshotWanted = false;
@@ -360,6 +361,7 @@ int GameWindow::run(Engine& engine) {
             m.window.swap();
             glFinish(); // the frame is only drawn once the rasteriser is done with it
             m.frameMs.push_back(ms(t0, Steady::now()));
+            m.frameDrawCalls.push_back(m.drewThisStep ? m.renderer.drawCallsLastFrame() : 0);
             m.reusedSceneFrames += m.renderer.lastFrameReusedScene() ? 1 : 0;
             if (m.framesDrawn == 1) {
                 firstFrameNs = monotonicNs();
@@ -373,6 +375,8 @@ int GameWindow::run(Engine& engine) {
                 << ", \"maxRssKiB\": " << use.ru_maxrss << ", \"reusedSceneFrames\": " << m.reusedSceneFrames
                 << ", \"frameMs\": [";
             for (std::size_t i = 0; i < m.frameMs.size(); ++i) out << (i ? ", " : "") << m.frameMs[i];
+            out << "], \"drawCalls\": [";
+            for (std::size_t i = 0; i < m.frameDrawCalls.size(); ++i) out << (i ? ", " : "") << m.frameDrawCalls[i];
             out << "]}\n";
             if (!out) {
                 log().error("timings: cannot write {}", m.options.timings);

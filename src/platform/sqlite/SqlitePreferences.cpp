@@ -320,20 +320,33 @@ sqlite3* openAndCheck(const fs::path& path, int flags, const ProfileStoreOptions
     return db;
 }
 
+// Leftovers of an interrupted copy; the file they were copied from is intact.
+void removeCopyLeftovers(const fs::path& target) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        fs::remove(withSuffix(withSuffix(target, ".tmp"), suffix), ec);
+}
+
 // Copies a whole database with the backup API into a temporary file, then
 // renames it over `target`, so an interrupted copy never replaces a good file.
 bool copyDatabase(sqlite3* source, const fs::path& target, const ProfileStoreOptions& opts,
                   std::string& error) {
     const fs::path tmp = withSuffix(target, ".tmp");
     std::error_code ec;
-    // Leftovers of an interrupted copy; the file they were copied from is intact.
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        fs::remove(withSuffix(tmp, suffix), ec);
+    removeCopyLeftovers(target);
 
     int rc = SQLITE_OK;
     sqlite3* dest = openDatabase(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, opts, rc, error);
     if (!dest) return false;
-    bool ok = false;
+    // The copy is synced once, whole, before it is renamed into place: until
+    // then nothing trusts it, so its own commits need not wait for the disk.
+    bool ok = exec(dest, "PRAGMA synchronous = OFF", error);
+    if (!ok) {
+        sqlite3_close(dest);
+        fs::remove(tmp, ec);
+        return false;
+    }
+    ok = false;
     if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main")) {
         rc = sqlite3_backup_step(b, -1);
         sqlite3_backup_finish(b);
@@ -363,6 +376,26 @@ bool copyDatabase(sqlite3* source, const fs::path& target, const ProfileStoreOpt
     if (!ok) fs::remove(tmp, ec);
     syncDirectory(target.parent_path());
     return ok;
+}
+
+bool sameEntry(const Preferences::Entry& a, const Preferences::Entry& b) {
+    return a.key == b.key && a.kind == b.kind && a.i == b.i && std::memcmp(&a.f, &b.f, sizeof a.f) == 0 && a.s == b.s;
+}
+
+// True when the backup opens as an intact profile with exactly `entries`.
+bool backupHolds(const fs::path& bak, const ProfileStoreOptions& opts,
+                 const std::map<std::string, Preferences::Entry, std::less<>>& entries) {
+    std::error_code ec;
+    if (!fs::exists(bak, ec)) return false;
+    std::map<std::string, Preferences::Entry, std::less<>> held;
+    Verdict verdict = Verdict::Ok;
+    std::string why;
+    sqlite3* db = openAndCheck(bak, SQLITE_OPEN_READONLY, opts, held, verdict, why);
+    if (!db) return false;
+    sqlite3_close(db);
+    return held.size() == entries.size() &&
+           std::equal(held.begin(), held.end(), entries.begin(),
+                      [](const auto& x, const auto& y) { return x.first == y.first && sameEntry(x.second, y.second); });
 }
 
 // Builds the empty profile beside its final name and renames it into place,
@@ -626,7 +659,12 @@ SqlitePreferences::OpenResult SqlitePreferences::open(const fs::path& dir,
                                             "); progress would not be saved"};
         return result;
     }
-    self.refreshBackup();
+    // A backup that already holds every entry as opened needs no new copy:
+    // most starts follow a clean exit, and the copy costs several disk syncs.
+    if (backupHolds(bak, options, self.entries_))
+        removeCopyLeftovers(bak);
+    else
+        self.refreshBackup();
     return result;
 }
 

@@ -110,8 +110,9 @@ TEST(AudioLibrary, TheSilentDeviceGetsLengthsWithoutSamples) {
         const AudioClip* r = rendered.find(name);
         const AudioClip* d = described.find(name);
         ASSERT_TRUE(r && d) << name;
-        EXPECT_TRUE(d->samples.empty()) << name;
-        EXPECT_EQ(d->frameCount(), r->samples.size()) << name;
+        EXPECT_TRUE(d->samples.empty() && d->pcm.empty()) << name;
+        EXPECT_EQ(d->frameCount(), r->pcm.size()) << name;
+        EXPECT_TRUE(r->samples.empty()) << "kept as 16-bit samples only: " << name;
         EXPECT_EQ(d->sampleRate, r->sampleRate) << name;
         EXPECT_EQ(d->length(), r->length()) << name;
     }
@@ -128,11 +129,11 @@ TEST(AudioLibrary, BackgroundSynthesisGivesTheSameSamples) {
     // Asking for a clip puts it first in line; its length is known before its samples.
     const AudioClip* boop = later.find("boop");
     ASSERT_NE(boop, nullptr);
-    EXPECT_EQ(boop->frameCount(), now.find("boop")->samples.size());
+    EXPECT_EQ(boop->frameCount(), now.find("boop")->pcm.size());
     later.waitUntilReady();
     for (const char* name : {"beep", "boop"}) {
         ASSERT_TRUE(later.find(name)->samplesReady()) << name;
-        EXPECT_EQ(later.find(name)->samples, now.find(name)->samples) << name;
+        EXPECT_EQ(later.find(name)->pcm, now.find(name)->pcm) << name;
     }
     EXPECT_EQ(later.rendered(), 2);
 }
@@ -142,12 +143,12 @@ TEST(AudioLibrary, TheDiskCacheServesASecondStartAndFollowsTheRecipe) {
     dir.write("beep.json", kBeep);
     DiskCache cache(cacheDir.path());
     const std::uint64_t key = AudioLibrary::cacheKey(kBeep);
-    std::vector<float> fresh;
+    std::vector<std::int16_t> fresh;
     {
         AudioLibrary first;
         ASSERT_TRUE(first.loadDirectory(dir.path(), AudioLibrary::Samples::Now, cache).ok());
         EXPECT_EQ(first.rendered(), 1);
-        fresh = first.find("beep")->samples;
+        fresh = first.find("beep")->pcm;
         ASSERT_TRUE(fs::exists(cache.pathFor("sounds", key)));
     }
     {
@@ -156,7 +157,7 @@ TEST(AudioLibrary, TheDiskCacheServesASecondStartAndFollowsTheRecipe) {
         second.waitUntilReady();
         EXPECT_EQ(second.cacheHits(), 1);
         EXPECT_EQ(second.rendered(), 0);
-        EXPECT_EQ(second.find("beep")->samples, fresh);
+        EXPECT_EQ(second.find("beep")->pcm, fresh);
     }
     // A damaged entry is rebuilt, not played.
     {
@@ -169,7 +170,7 @@ TEST(AudioLibrary, TheDiskCacheServesASecondStartAndFollowsTheRecipe) {
         ASSERT_TRUE(third.loadDirectory(dir.path(), AudioLibrary::Samples::Now, cache).ok());
         EXPECT_EQ(third.cacheHits(), 0);
         EXPECT_EQ(third.rendered(), 1);
-        EXPECT_EQ(third.find("beep")->samples, fresh);
+        EXPECT_EQ(third.find("beep")->pcm, fresh);
         EXPECT_TRUE(cache.read("sounds", key)) << "the rebuilt entry is written again";
     }
     // Another recipe under the same name is another key: the old rendering is never used.
@@ -179,7 +180,7 @@ TEST(AudioLibrary, TheDiskCacheServesASecondStartAndFollowsTheRecipe) {
     AudioLibrary fourth;
     ASSERT_TRUE(fourth.loadDirectory(dir.path(), AudioLibrary::Samples::Now, cache).ok());
     EXPECT_EQ(fourth.rendered(), 1);
-    EXPECT_NE(fourth.find("beep")->samples, fresh);
+    EXPECT_NE(fourth.find("beep")->pcm, fresh);
 }
 
 TEST(AudioLibrary, AForeignCacheEntryOfTheRightKeyIsNotTrusted) {
@@ -194,7 +195,7 @@ TEST(AudioLibrary, AForeignCacheEntryOfTheRightKeyIsNotTrusted) {
     AudioLibrary lib;
     ASSERT_TRUE(lib.loadDirectory(dir.path(), AudioLibrary::Samples::Now, cache).ok());
     EXPECT_EQ(lib.cacheHits(), 0);
-    EXPECT_EQ(lib.find("beep")->samples.size(), 4410u);
+    EXPECT_EQ(lib.find("beep")->pcm.size(), 4410u);
 }
 
 } // namespace

@@ -207,7 +207,7 @@ TEST_F(AudioSourceTest, UnknownClipsAndAMissingDeviceDoNothing) {
 }
 
 TEST_F(AudioSourceTest, TheEngineRendersItsSoundsOnceAndSharesThem) {
-    AudioLibrary* lib = engine->audioClips();
+    const AudioLibrary* lib = engine->audioClips();
     ASSERT_TRUE(lib);
     EXPECT_EQ(lib->size(), 3u);
     EXPECT_EQ(engine->audioClips(), lib);

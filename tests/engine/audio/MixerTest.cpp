@@ -387,5 +387,27 @@ TEST(Mixer, FollowsAChangedOutputRate) {
     EXPECT_FALSE(m.isPlaying(id));
 }
 
+// The library keeps 16-bit samples: they play as their float originals do,
+// to within one step of 16 bits, at any pitch, looped or not.
+TEST(Mixer, SixteenBitSamplesPlayAsTheirFloatOriginals) {
+    for (float pitch : {1.0f, 0.7f, 1.9f}) {
+        for (bool loop : {false, true}) {
+            AudioClip f = tone(0.05, 22050);
+            AudioClip s = f;
+            AudioLibrary::toPcm16(s);
+            ASSERT_TRUE(s.samples.empty());
+            ASSERT_EQ(s.frameCount(), f.frameCount());
+            Mixer a(kRate), b(kRate);
+            a.play(&f, 0.9f, pitch, loop);
+            b.play(&s, 0.9f, pitch, loop);
+            auto x = mixLeft(a, 4000), y = mixLeft(b, 4000);
+            for (std::size_t i = 0; i < x.size(); ++i)
+                ASSERT_NEAR(x[i], y[i], 2.0 / 32768.0) << "pitch " << pitch << " loop " << loop << " at " << i;
+            EXPECT_EQ(a.activeVoices(), b.activeVoices());
+        }
+    }
+}
+
+
 } // namespace
 } // namespace dl

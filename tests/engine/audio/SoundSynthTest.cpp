@@ -32,6 +32,15 @@ void expectSeamless(const AudioClip& c) {
     EXPECT_LE(seam, local * 1.05 + 1e-4) << c.name << ": the loop clicks where it repeats";
 }
 
+// The library keeps 16-bit samples; the checks below read floats.
+AudioClip asFloats(const AudioClip& c) {
+    AudioClip f = c;
+    f.samples.assign(c.pcm.begin(), c.pcm.end());
+    for (float& x : f.samples) x /= 32767.0f;
+    f.pcm.clear();
+    return f;
+}
+
 const char* const kShipped[] = {"engine", "rampLoop", "punch", "kick", "grunt", "hurt", "hit", "crash", "brake",
                                 "explosion", "coin", "pickup", "click", "purchase", "missileLaunch", "rotor",
                                 "gunshot", "shotgun", "death", "music"};
@@ -43,19 +52,21 @@ TEST(SoundSynth, EveryShippedRecipeLoadsAndSounds) {
     for (const auto& e : report.errors) ADD_FAILURE() << e;
     EXPECT_EQ(std::size_t(report.loaded), lib.size());
     for (const char* name : kShipped) {
-        const AudioClip* c = lib.find(name);
-        ASSERT_NE(c, nullptr) << name << " is missing from assets/sounds";
-        EXPECT_GT(rms(c->samples), 0.02) << name << " is (nearly) silent";
-        EXPECT_LE(peak(c->samples), 1.0) << name;
-        EXPECT_GT(c->length(), 0.04f) << name;
+        const AudioClip* held = lib.find(name);
+        ASSERT_NE(held, nullptr) << name << " is missing from assets/sounds";
+        const AudioClip c = asFloats(*held);
+        EXPECT_GT(rms(c.samples), 0.02) << name << " is (nearly) silent";
+        EXPECT_LE(peak(c.samples), 1.0) << name;
+        EXPECT_GT(c.length(), 0.04f) << name;
     }
     for (const char* name : kShippedLoops) {
-        const AudioClip* c = lib.find(name);
-        ASSERT_NE(c, nullptr) << name;
-        expectSeamless(*c);
+        const AudioClip* held = lib.find(name);
+        ASSERT_NE(held, nullptr) << name;
+        const AudioClip c = asFloats(*held);
+        expectSeamless(c);
         // A loop sounds all the way through, not only at its start.
         for (int q = 0; q < 4; ++q)
-            EXPECT_GT(rms(slice(*c, c->length() * q / 4, c->length() * (q + 1) / 4)), 0.01) << name << " quarter " << q;
+            EXPECT_GT(rms(slice(c, c.length() * q / 4, c.length() * (q + 1) / 4)), 0.01) << name << " quarter " << q;
     }
     const AudioClip* music = lib.find("music");
     ASSERT_NE(music, nullptr);
