@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rides every level (1..16, the goal levels too) with both bikes and
 # seeds 1..5 under the autopilot, prints one table row per run and a summary,
-# and exits non-zero when any run does not clear its level.
+# and exits non-zero when any run does not clear its level. Each run starts
+# from a new profile that has seen the main menu once.
 #
 # Usage: scripts/autopilot-sweep.sh [path/to/dustline] [-- extra dustline args]
 #   LEVELS="1 2 3" BIKES="heavy" SEEDS="1 2" JOBS=8 scripts/autopilot-sweep.sh
@@ -26,6 +27,10 @@ trap 'rm -rf "$out"' EXIT
 run_one() {
   local level=$1 bike=$2 seed=$3
   local tag="l${level}-${bike}-${seed}"
+  # A new player opens the main menu before the first race: it stocks the
+  # profile (shields, helmets, boosts, timers, ammunition) as on a first run.
+  "$bin" --headless --scene mainMenu3 --profile-dir "$out/profile-$tag" --max-seconds 0.2 \
+    --report /dev/null >"$out/$tag.menu.log" 2>&1
   "$bin" --headless --autopilot --level "$level" --bike "$bike" --seed "$seed" \
     --profile-dir "$out/profile-$tag" --max-seconds 600 --report "$out/$tag.json" "${extra[@]}" \
     >"$out/$tag.log" 2>&1
@@ -73,5 +78,33 @@ PY
     done
   done
 done
+# Per level over its runs: how many cleared, game seconds, knock-outs, hits
+# taken, revivals, pickups and cars destroyed (the jeep counts as a car).
+python3 - "$out" $levels -- $bikes -- $seeds <<'PY'
+import json, os, sys
+out, rest = sys.argv[1], sys.argv[2:]
+levels = rest[:rest.index("--")]
+rest = rest[rest.index("--") + 1:]
+bikes, seeds = rest[:rest.index("--")], rest[rest.index("--") + 1:]
+print()
+print("| level | cleared | game s (min-max) | knock-outs | hits taken | revivals | pickups | cars destroyed |")
+print("|---:|---:|---|---:|---:|---:|---:|---|")
+for level in levels:
+    runs = []
+    for bike in bikes:
+        for seed in seeds:
+            try:
+                runs.append(json.load(open(os.path.join(out, "l%s-%s-%s.json" % (level, bike, seed)))))
+            except (OSError, ValueError):
+                runs.append(None)
+    done = [r for r in runs if r]
+    cleared = sum(1 for r in done if r.get("result") == "LevelComplete")
+    secs = [r.get("gameSeconds", 0) for r in done] or [0]
+    cars = [r.get("carsDestroyed", 0) for r in done] or [0]
+    total = lambda k: sum(r.get(k, 0) for r in done)
+    print("| %s | %d/%d | %.0f-%.0f | %d | %d | %d | %d | %d-%d |" % (
+        level, cleared, len(runs), min(secs), max(secs), total("knockouts"), total("hitsTaken"),
+        total("revivals"), sum((r.get("autopilot") or {}).get("pickups", 0) for r in done), min(cars), max(cars)))
+PY
 echo "$pass cleared, $fail not cleared"
 [ "$fail" -eq 0 ]

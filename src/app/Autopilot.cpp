@@ -22,6 +22,7 @@
 #include "profile/RaceSharedState.h"
 #include "player/startMove.h"
 #include "weapons/weaponAI.h"
+#include "world/MissileFire.h"
 #include "world/jeepControl.h"
 
 namespace dl {
@@ -53,6 +54,7 @@ constexpr float kJeepMissileRange = 55.0f; // inside the launcher's 60
 constexpr float kMissileLine = 0.4f;
 constexpr int kHoldLineFrames = 50; // the launcher's 0.83 s
 constexpr float kHoldClear = 7.0f;  // what is nearer on the line than this is steered around
+constexpr int kMissileFlightFrames = 54; // long enough to reach a car launched at up to 45 ahead
 // The player's strike windows: a punch lands on a rider at least this far to
 // the left, a kick on one at most this far to the right.
 constexpr float kPunchFrom = -0.37f;
@@ -114,6 +116,11 @@ void Autopilot::scan(Engine& engine) {
         const float reach = std::string_view(tag) == "Gangster" ? kAxeReach : 0.0f;
         for (GameObject* o : found) hazards_.push_back({o, std::max(halfWidthOf(o), reach)});
     }
+    // Level 16's road missiles are shown 30 ahead between two scans: know them while hidden.
+    if (auto* roadMissiles = engine.findObjectOfType<MissileFire>(true))
+        for (GameObject* m : {roadMissiles->missile1.get(), roadMissiles->missile2.get()})
+            if (m && std::none_of(hazards_.begin(), hazards_.end(), [m](const Hazard& h) { return h.object.get() == m; }))
+                hazards_.push_back({m, halfWidthOf(m)});
     collectibles_.clear();
     for (const char* root : kCollectibleRoots)
         if (GameObject* r = engine.find(root)) collectCollectibles(r, 0);
@@ -246,7 +253,9 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
         // Worth a detour: coins and pickups in this lane before anything blocks it.
         for (const Prize& c : prizes_)
             if (c.dz < firstBlock - 3.0f && std::fabs(c.x - x) < 0.3f) score += c.coin ? 1.5f : 4.0f;
+        // In the hunts a flight is time the bike cannot line up or fire: no detour for a ramp.
         for (const Ref<GameObject>& r : ramps_) {
+            if (hunt) break;
             GameObject* o = r.get();
             if (!o || !o->activeInHierarchy()) continue;
             Vec3 p = o->transform().position();
@@ -449,6 +458,12 @@ static bool spent(GameObject* rocket) {
     return m && m->bombHit;
 }
 
+// A rocket lying on the road (level 16's) is steered around like any hurdle,
+// not met with a shield.
+static bool lying(GameObject* rocket) {
+    return !rocket->getComponent<heliMissileScript>() && !rocket->getComponentByName("RocketDestroy");
+}
+
 void Autopilot::frame(Engine& engine) {
     runTouch(engine);
     if (engine.scenes().loadCount() != scannedLoad_ || --scanFrames_ <= 0) {
@@ -476,10 +491,15 @@ void Autopilot::frame(Engine& engine) {
     const bool stepsOut = dodging && std::fabs(away - b.x) > std::fabs(target - b.x) && !dodging_;
     if (stepsOut) ++stats_.dodges;
     dodging_ = dodging;
-    // The missile leaves on the bike's line at the launch, most of a second after the press:
-    // keep that line unless something is about to be hit on it.
+    // The missile leaves on the bike's line at the launch, most of a second after the press,
+    // and rides on the bike, following it across, until it strikes: keep that line
+    // unless something is about to be hit on it.
     if (holdLineFrames_ > 0) --holdLineFrames_;
-    const bool holdLine = holdLineFrames_ > 0 && !dodging && !blockedWithin(b.x, b.z, kHoldClear);
+    bool flying = false;
+    if (level_ == 13 || level_ == 14)
+        if (auto* w = bike->getComponent<weaponAI>(); w && sincePress_ <= kHoldLineFrames + kMissileFlightFrames)
+            if (GameObject* m = w->rocket.get()) flying = m->activeSelf();
+    const bool holdLine = (holdLineFrames_ > 0 || flying) && !dodging && !blockedWithin(b.x, b.z, kHoldClear);
     steerTo(engine, b.x, holdLine ? b.x : dodging ? away : target);
     strike(engine, bike);
     weapons(engine, bike);
@@ -536,6 +556,7 @@ GameObject* Autopilot::missileTarget(Engine& engine, const Vec3& b) {
 
 void Autopilot::weapons(Engine& engine, GameObject* bike) {
     if (weaponCooldown_ > 0) --weaponCooldown_;
+    if (sincePress_ < 100000) ++sincePress_;
     if (shieldCooldown_ > 0) --shieldCooldown_;
     SharedState& shared = engine.shared();
     if (shared.get<WeaponAIShared>().anyBundleOpened()) {
@@ -551,7 +572,7 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
         scratch_.clear();
         engine.findAllWithTag("rocket", scratch_);
         for (GameObject* o : scratch_) {
-            if (spent(o)) continue;
+            if (spent(o) || lying(o)) continue;
             Vec3 p = o->transform().position();
             if (p.z - b.z > 0.0f && p.z - b.z < 30.0f && std::fabs(p.x - b.x) < 1.3f) coming = true;
         }
@@ -589,9 +610,18 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
         auto* w = bike->getComponent<weaponAI>();
         const bool stocked = engine.prefs().getInt(key::missile) > 0;
         GameObject* aim = jeepLevel ? shotTarget(engine, b, kJeepMissileRange) : missileTarget(engine, b);
-        if (stocked && w && !w->missileAttack && aim) {
+        // A press restarts the sequence: once the missile has left, the next may
+        // be pressed before the launcher is put away, but the bike carries one
+        // missile, so not while the last one may still hit.
+        GameObject* inFlight = w ? w->rocket.get() : nullptr;
+        const bool launched = sincePress_ > kHoldLineFrames + 2;
+        // Against the jeep the damage lands at the launch itself.
+        const bool ready = w && (!w->missileAttack || (jeepLevel && launched) ||
+                                 (launched && (!inFlight || !inFlight->activeSelf() || sincePress_ > kHoldLineFrames + kMissileFlightFrames)));
+        if (stocked && ready && aim) {
             in.setKey(Key::L, true);
             missileKeyFrames_ = 2;
+            sincePress_ = 0;
             if (!jeepLevel) holdLineFrames_ = kHoldLineFrames;
             weaponCooldown_ = kWeaponCooldown;
             ++stats_.shots;

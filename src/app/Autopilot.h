@@ -116,6 +116,7 @@ private:
     int shieldKeyFrames_ = 0;
     int missileKeyFrames_ = 0;
     int holdLineFrames_ = 0; // from the missile's press to its launch
+    int sincePress_ = 100000; // frames since the last missile press
     bool touching_ = false;
     bool flying_ = false;
     Vec2 touchAt_{0.0f};

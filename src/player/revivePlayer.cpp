@@ -52,6 +52,8 @@ void revivePlayer::reStartPlayer() {
     Engine& e = engine();
     unpauseListener(e);
     int level = e.prefs().getInt(key::levels);
+    // The helicopter's launcher sits in a hurdle set that is only switched on in its levels.
+    if ((level == 15 || level == 16) && !heliMissileScript) heliMissileScript = e.findComponentByTypeName("heliMissileShoot");
     if (level == 15 || level == 16) reach::call(heliMissileScript.get(), "revive");
     if (level == 7 || level == 8) reach::call(jeepControls.get(), "revive");
     hideOffer();

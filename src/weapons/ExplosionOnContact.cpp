@@ -27,6 +27,7 @@ void ExplosionOnContact::Explode(const Vec3&) {
         rb->setMass(gMass);
         rb->setDrag(gDrag);
         rb->setAngularDrag(gAngularDrag);
+        rb->setMaxAngularVelocity(gMaxAngularVelocity);
     }
     startRoutine(Tweakvelocity(), "Tweakvelocity");
 }

@@ -22,6 +22,7 @@
 #include "profile/RaceSharedState.h"
 #include "support/TestEngine.h"
 #include "world/camFollow.h"
+#include "world/heliControls.h"
 
 namespace dl {
 namespace {
@@ -175,6 +176,27 @@ TEST(Revival, AHelmetRevivesInPlaceAndKeepsTheRaceCounters) {
     EXPECT_EQ(race.crashedOpponent, 2);
     test::frames(*e, 3);
     EXPECT_EQ(race.gameMode, game_mode::Idle);
+}
+
+// Revived under the helicopter, the rider gets its pause: the launcher's due
+// shot is dropped and the helicopter holds fire.
+TEST(Revival, AHelmetSilencesTheHelicopter) {
+    auto e = raceGame(15);
+    test::frames(*e, 10);
+    SharedState& s = e->shared();
+    auto& heli = s.get<HeliControlsShared>();
+    Component* launcher = e->findComponentByTypeName("heliMissileShoot");
+    ASSERT_NE(launcher, nullptr) << "level 15 flies the helicopter";
+    launcher->invoke("Shoot", 1.0f);
+    heli.heliMove = true;
+    s.get<HeavyBikeTurnsShared>().isdead = true;
+    s.get<EndlessmodeGraphicsShared>().gameMode = game_mode::Revival;
+    e->prefs().setInt(key::helmets, 1);
+
+    e->findWithTag("Player")->root()->getComponent<revivePlayer>()->useHelmet();
+    EXPECT_TRUE(heli.revive);
+    EXPECT_FALSE(heli.heliMove);
+    EXPECT_FALSE(launcher->isInvoking("Shoot"));
 }
 
 TEST(Revival, WithoutAHelmetTheRaceReloadsAtOnce) {

@@ -3,8 +3,11 @@ dropped from where it sits with each missile; assets/prefabs/bombRocket.json is
 the bomb itself."""
 from nodes import inst
 
-# Where the bomb leaves the helicopter: the height it falls from at 6 (about 0.6 s to the road).
-DROP_POINT = [0, 3.9, 0.8]
+# The helicopter's hover height (assets/prefabs/helicopter.json).
+HOVER_HEIGHT = 4.5
+# Where the bomb leaves the helicopter, below its launcher: 3.9 over the road, which it falls
+# at 6 (about 0.6 s).
+DROP_POINT = [0, round(3.9 - HOVER_HEIGHT, 3), 0.8]
 
 
 def arm_helicopter(helicopter):

@@ -33,6 +33,9 @@ SET_CONTENT = {
 
 # Set members given extra parts: the helicopter carries the bomb rocket it drops with each missile.
 MEMBER_EXTRAS = {"helicopter": bombs.arm_helicopter}
+# Set members that do not stand on the road: the helicopter hovers at its prefab's height
+# (heliControls keeps its y), above the traffic and the bike.
+MEMBER_HEIGHT = {"helicopter": bombs.HOVER_HEIGHT}
 
 # Crossroad cars: holders at the road centre; chowkTrafficManagement gives
 # each a crossroad of its own. Every third is a pair with an oncoming car.
@@ -54,7 +57,7 @@ def extend_hurdles(hurdles):
         base = len(s["children"])
         for k, (prefab, x, z) in enumerate(extra):
             member = inst(prefab, name="%s%d" % (prefab, base + k),
-                          position=[x, 0, float(z) if z is not None else 0.0])
+                          position=[x, MEMBER_HEIGHT.get(prefab, 0), float(z) if z is not None else 0.0])
             s["children"].append(MEMBER_EXTRAS.get(prefab, lambda i: i)(member))
     return hurdles
 

@@ -30,6 +30,12 @@ void Collider::setTrigger(bool t) {
     shapeChanged();
 }
 
+void Collider::setPushes(bool p) {
+    if (pushes == p) return;
+    pushes = p;
+    shapeChanged();
+}
+
 void Collider::setCenter(const Vec3& c) {
     center = c;
     shapeChanged();
@@ -65,6 +71,8 @@ DL_COMPONENT(Collider) {
     b.property<bool>(
          "isTrigger", [](const Collider& c) { return c.isTrigger; },
          [](Collider& c, const bool& v) { c.setTrigger(v); })
+        .property<bool>(
+            "pushes", [](const Collider& c) { return c.pushes; }, [](Collider& c, const bool& v) { c.setPushes(v); })
         .property<Vec3>(
             "center", [](const Collider& c) { return c.center; }, [](Collider& c, const Vec3& v) { c.setCenter(v); });
 }

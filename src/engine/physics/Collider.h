@@ -14,11 +14,17 @@ class Rigidbody;
 class Collider : public Component {
 public:
     bool isTrigger = false;
+    // A static solid collider that reports its contacts but pushes nothing: a
+    // projectile moved by hand stops on what it hits instead of shoving it
+    // aside (placed by hand, it would overlap a body deeply in one step).
+    // Colliders under a rigid body always push.
+    bool pushes = true;
     Vec3 center{0.0f}; // local offset
 
     // The body this collider moves with, or null for a static collider.
     Rigidbody* attachedRigidbody() const;
     void setTrigger(bool t);
+    void setPushes(bool p);
     void setCenter(const Vec3& c);
 
     PhysicsShape* shape() const { return shape_; }

@@ -126,6 +126,7 @@ DL_COMPONENT(Rigidbody) {
          "mass", [](const Rigidbody& r) { return r.mass; }, [](Rigidbody& r, const float& v) { r.setMass(v); })
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
+        .field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
         .field("useGravity", &Rigidbody::useGravity)
         .property<bool>(
             "isKinematic", [](const Rigidbody& r) { return r.isKinematic; },

@@ -32,6 +32,7 @@ public:
     float mass = 1.0f;
     float drag = 0.0f;
     float angularDrag = 0.05f;
+    float maxAngularVelocity = 0.0f;     // radians per second the body may spin at; 0: no limit
     bool useGravity = true;
     bool isKinematic = false;
     int constraints = FreezeNone;        // RigidbodyConstraints bits
@@ -60,6 +61,7 @@ public:
     void setMass(float m);
     void setDrag(float d) { drag = d; }
     void setAngularDrag(float d) { angularDrag = d; }
+    void setMaxAngularVelocity(float w) { maxAngularVelocity = w; }
     void setUseGravity(bool g);
     void setKinematic(bool k);
     void setConstraints(int c);

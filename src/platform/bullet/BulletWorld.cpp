@@ -311,8 +311,9 @@ void BulletWorld::addStaticObject(PhysicsShape& s) {
     s.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *s.object;
     o.setCollisionShape(s.shape.get());
+    // Still a solid contact when it does not push: only triggers are reported as such.
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                        (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+                        (s.trigger || !s.collider->pushes ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     o.setUserIndex(PhysicsShape::kShapeObject);
     o.setUserPointer(&s);
     o.setFriction(kFriction);
@@ -943,6 +944,12 @@ void BulletWorld::step(float dt) {
         b->stepAngular = b->body->getAngularVelocity();
     }
     world_->stepSimulation(dt, 0, dt);
+    // The spin limit holds after the contacts too.
+    for (PhysicsBody* b : bodyList_)
+        if (float cap = b->owner->maxAngularVelocity; cap > 0.0f && !b->kinematic) {
+            btVector3 w = b->body->getAngularVelocity();
+            if (w.length2() > cap * cap) b->body->setAngularVelocity(w * (cap / w.length()));
+        }
     writeBack();
 }
 

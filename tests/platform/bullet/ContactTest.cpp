@@ -108,6 +108,30 @@ TEST(ContactTest, CompoundBodiesReportToPartAndBody) {
     EXPECT_NEAR(bike->transform().position().y, 0.5f, 0.05f) << "the front ball rests on the ground";
 }
 
+// A projectile placed by hand into a body: one that pushes shoves it aside,
+// one that does not only reports the solid contact.
+TEST(ContactTest, AColliderThatDoesNotPushStillReportsASolidContact) {
+    for (bool pushes : {true, false}) {
+        PhysicsScene s;
+        Rigidbody* rb = s.bodyBox("bike", Vec3(0, 0, 0), Vec3(0.5f, 0.7f, 1.9f));
+        rb->useGravity = false;
+        auto* log = rb->gameObject()->addComponent<ContactLog>();
+        GameObject* missile = s.box("missile", Vec3(0, 5, 0), Vec3(0.35f, 0.35f, 1.4f));
+        missile->getComponent<BoxCollider>()->setPushes(pushes);
+        auto* missileLog = missile->addComponent<ContactLog>();
+        s.steps(2);
+        missile->transform().setPosition(Vec3(0, -0.2f, 0.6f)); // deep in the bike's lower front
+        s.steps(3);
+        const std::string at = pushes ? "pushing" : "not pushing";
+        EXPECT_EQ(log->count("enter"), 1) << at;
+        EXPECT_EQ(log->count("tenter"), 0) << at << ": a solid contact, not a trigger";
+        EXPECT_EQ(missileLog->count("enter"), 1) << at;
+        const float moved = glm::length(rb->position()) + glm::length(rb->velocity());
+        if (pushes) EXPECT_GT(moved, 0.05f) << "the overlap is pushed apart";
+        else EXPECT_LT(moved, 1e-4f) << "the bike keeps its place and course";
+    }
+}
+
 TEST(ContactTest, IgnoredLayerPairsNeitherCollideNorReport) {
     PhysicsScene s;
     physics::setLayerCollision(s.engine(), 8, 9, false);

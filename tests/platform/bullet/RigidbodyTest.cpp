@@ -99,6 +99,22 @@ TEST(RigidbodyTest, TorqueModesAndAngularDragGiveTheTableRates) {
     }
 }
 
+// A body spun up past its limit turns at the limit; without one it keeps the spin.
+TEST(RigidbodyTest, MaxAngularVelocityCapsTheSpin) {
+    for (float cap : {0.0f, 7.0f}) {
+        PhysicsScene s;
+        Rigidbody* rb = s.bodyBall("ball", Vec3(0, 10, 0), 0.5f);
+        rb->useGravity = false;
+        rb->angularDrag = 0;
+        rb->setMaxAngularVelocity(cap);
+        rb->setAngularVelocity(Vec3(0, 30, 40));
+        s.steps(2);
+        const float spin = glm::length(rb->angularVelocity());
+        if (cap > 0.0f) EXPECT_NEAR(spin, cap, 1e-3f);
+        else EXPECT_NEAR(spin, 50.0f, 1e-3f);
+    }
+}
+
 TEST(RigidbodyTest, ForceAtAPointAlsoTurnsTheBody) {
     PhysicsScene s;
     Rigidbody* rb = s.bodyBall("ball", Vec3(0, 10, 0), 0.5f, 2.0f);
