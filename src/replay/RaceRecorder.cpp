@@ -60,6 +60,10 @@ fs::path RaceRecorder::bestPath(int level) const {
 }
 
 void RaceRecorder::sceneLoaded(const std::string& name) {
+    // A revival without helmets loads the race again and carries the race on
+    // (the revival count survives; every way out of the race clears it): one race, one recording.
+    if (input_.recording() && name == kRaceScene && engine_.shared().get<EndlessmodeGraphicsShared>().reviveCounter > 0)
+        return;
     // Leaving the race (menu, restart) ends its recording as it stood.
     if (input_.recording()) finish("Left");
     if (name == kRaceScene) begin();
@@ -89,7 +93,8 @@ void RaceRecorder::afterFrame() {
         spawnGhost();
     }
     // Samples are taken on race time, so the ghost keeps the pauses and slow motion of the race it rode.
-    if (t - raceStart_ + 1e-9 >= nextSample_) {
+    // A ghost of more than twenty minutes helps nobody: sampling stops at the reserve, so it never allocates.
+    if (t - raceStart_ + 1e-9 >= nextSample_ && ghost_.size() + 8 <= ghost_.capacity()) {
         if (GameObject* tagged = engine_.findWithTag("Player")) {
             const Transform& tr = tagged->root()->transform();
             const Vec3 p = tr.position();

@@ -354,6 +354,10 @@ TEST(Replay, ASimScriptRunRecordsItsRaceForAReplay) {
         {"at": 7.5, "set": "time.timeScale", "value": 0.5},
         {"at": 8.0, "call": "graphics:endlessmodeGraphics.gameOverFtn"},
         {"at": 9.0, "dump": "end"}]})");
+    // A revival without helmets loads the race again: still the same race and the same recording.
+    dir.write("revival.json", R"({"steps": [{"at": 7.0, "set": "shared.endlessmodeGraphics.reviveCounter", "value": 1},
+        {"at": 7.0, "call": "@revivePlayer:revivePlayer.revival"},
+        {"at": 10.0, "dump": "end"}]})");
     struct Case {
         const char* label;
         std::string script;
@@ -363,6 +367,7 @@ TEST(Replay, ASimScriptRunRecordsItsRaceForAReplay) {
         // The script restarts the race: the file holds the race after the restart.
         {"pause and restart", std::string(DUSTLINE_SOURCE_DIR) + "/tests/scenarios/race_pause_and_restart.json", 4},
         {"calls and writes", (dir / "calls.json").string(), 1},
+        {"revival that loads the race again", (dir / "revival.json").string(), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -376,6 +381,7 @@ TEST(Replay, ASimScriptRunRecordsItsRaceForAReplay) {
         ReplaySession s;
         std::string error;
         ASSERT_TRUE(openReplay(o.record, GameSetup{}, s, error)) << error;
+        if (c.level == 2) EXPECT_GE(s.recording.frameCount(), 600u) << "the recording spans the reload";
         while (!s.ended) s.engine->frame();
         EXPECT_TRUE(s.matched()) << s.verdict();
     }
