@@ -1,5 +1,6 @@
 """The race scene "desert" (docs/race-scene.md): every level's content at once."""
 import cameras
+import effects
 import hud
 import levels
 import rivals
@@ -75,5 +76,6 @@ def scene():
             *weapons.roots(),
             *cameras.roots(),
             *rewards.roots(),
+            *effects.roots(),
         ],
     })
