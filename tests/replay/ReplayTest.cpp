@@ -353,6 +353,7 @@ TEST(Replay, ASimScriptRunRecordsItsRaceForAReplay) {
     dir.write("calls.json", R"({"steps": [{"at": 6.5, "hold": "LeftButton", "for": 1.0},
         {"at": 7.5, "set": "time.timeScale", "value": 0.5},
         {"at": 8.0, "call": "graphics:endlessmodeGraphics.gameOverFtn"},
+        {"at": 8.5, "call": "graphics:replayShare.saveReplayFtn"},
         {"at": 9.0, "dump": "end"}]})");
     // A revival without helmets loads the race again: still the same race and the same recording.
     dir.write("revival.json", R"({"steps": [{"at": 7.0, "set": "shared.endlessmodeGraphics.reviveCounter", "value": 1},
@@ -381,6 +382,17 @@ TEST(Replay, ASimScriptRunRecordsItsRaceForAReplay) {
         ReplaySession s;
         std::string error;
         ASSERT_TRUE(openReplay(o.record, GameSetup{}, s, error)) << error;
+        // SAVE REPLAY pressed by the script mid-frame: that copy plays too.
+        if (c.level == 1) {
+            const fs::path reports = dir / "profile" / "reports";
+            ASSERT_TRUE(fs::exists(reports));
+            for (const auto& folder : fs::directory_iterator(reports)) {
+                ReplaySession saved;
+                ASSERT_TRUE(openReplay((folder.path() / "race.dlreplay").string(), GameSetup{}, saved, error)) << error;
+                while (!saved.ended) saved.engine->frame();
+                EXPECT_TRUE(saved.matched()) << saved.verdict();
+            }
+        }
         if (c.level == 2) EXPECT_GE(s.recording.frameCount(), 600u) << "the recording spans the reload";
         while (!s.ended) s.engine->frame();
         EXPECT_TRUE(s.matched()) << s.verdict();

@@ -85,7 +85,11 @@ void InputRecorder::stop() {
 Json InputRecorder::startState() const {
     Json e = start_;
     e["frames"] = tape_.frames();
-    e["events"] = events_;
+    // Asked for in the middle of a frame: that frame's events belong to a frame not yet recorded.
+    Json events = Json::array();
+    for (const auto& ev : events_)
+        if (ev[0].get<std::uint32_t>() < tape_.frames()) events.push_back(ev);
+    e["events"] = std::move(events);
     e["actions"] = actions_;
     e["holds"] = holds_;
     if (engine_) {
