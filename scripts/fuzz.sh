@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 JOBS=${2:-4}
 shift 2 2>/dev/null || shift $# 2>/dev/null || true
-TARGETS=${*:-"scene prefab script address model clip sound profile"}
+TARGETS=${*:-"scene prefab script address model clip sound profile replay"}
 
 CLANG_VERSION=14
 if ! command -v clang++-$CLANG_VERSION >/dev/null 2>&1 ||
@@ -59,6 +59,10 @@ if [ ! -f $BUILD/seed-profile/profile.db ] && [ -x build/dev/dustline ]; then
 fi
 [ -f $BUILD/seed-profile/profile.db ] && cp $BUILD/seed-profile/profile.db $BUILD/seeds/profile/valid.db
 head -c 4096 /dev/urandom > $BUILD/seeds/profile/random.db
+# A real recording; the checksum keeps most mutations out, the reader must still refuse them whole.
+mkdir -p $BUILD/seeds/replay
+[ -x build/dev/dustline ] && ./build/dev/dustline --headless --level 1 --max-seconds 2 --profile-dir $BUILD/seed-profile \
+    --record $BUILD/seeds/replay/short.dlreplay >/dev/null 2>&1 || true
 
 run_one() {
     t=$1

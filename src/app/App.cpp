@@ -78,6 +78,9 @@ int runApp(int argc, char** argv) {
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error, critical or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
     app.add_option("--assets", run.assetsDir, "Folder of the game's assets");
+    app.add_option("--record", run.record, "Also write the run's race recording to FILE (see docs/replays.md)");
+    auto* replayOpt = app.add_option("--replay", run.replay, "Play a recorded race (a .dlreplay file) instead of a new one")
+                          ->check(CLI::ExistingFile);
     app.add_option("--screenshot", screenshot, "Render --frames frames and write the last one as a PNG");
     app.add_option("--frames", frames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
     app.add_option("--timings", timings, "Render --frames frames, write start-up and frame times to FILE (JSON)");
@@ -111,6 +114,10 @@ int runApp(int argc, char** argv) {
                   escapeForLog(maxSecondsText) + "\"";
         run.maxSeconds = v;
     }
+    if (replayOpt->count() > 0 && (!run.script.empty() || run.autopilot || !run.scene.empty() || run.level ||
+                                    !run.record.empty() || !seedText.empty()))
+        bad = "--replay plays the recorded race as it was: it takes no --script, --autopilot, --scene, --level, "
+              "--seed or --record";
     if (!bad.empty()) {
         std::cerr << "dustline: " << bad << "\n";
         return 2;

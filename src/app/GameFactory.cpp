@@ -19,6 +19,8 @@
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sqlite/SqlitePreferences.h"
 #include "profile/GameSettings.h"
+#include "app/App.h"
+#include "replay/RaceRecorder.h"
 
 namespace dl {
 
@@ -125,6 +127,17 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     settings.emplace(DesktopAdvertising::kMoreGamesUrlSetting, "pages/games.html");
     settings.emplace(DesktopAdvertising::kCustomerServiceSetting, "pages/help.html");
     resolvePageSettings(*engine, cfg.assetsDir);
+    // A profile in memory keeps nothing, so its races keep no replays either, unless asked for one.
+    if (setup.record && (!setup.memoryProfile || !setup.recordPath.empty())) {
+        RaceRecorder::Options ro;
+        ro.version = versionText();
+        ro.dataDir = dataDirectory(setup.profileDir);
+        ro.keepInStore = !setup.memoryProfile;
+        ro.recordPath = setup.recordPath;
+        auto recorder = std::make_shared<RaceRecorder>(*engine, ro);
+        recorder->attach();
+        engine->services().recordings = recorder;
+    }
     return engine;
 }
 

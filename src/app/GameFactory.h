@@ -20,6 +20,9 @@ struct GameSetup {
     std::string profileNotice;             // what opening `prefs` had to tell the player
     int screenWidth = 1280;
     int screenHeight = 720;
+    // Every race records itself (replays/ in the data directory) unless this is off (replays, tests).
+    bool record = true;
+    std::string recordPath; // --record: the run's last recording also goes here
 };
 
 std::string defaultAssetsDir();

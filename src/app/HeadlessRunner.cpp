@@ -12,6 +12,8 @@
 #include "app/FrontAutopilot.h"
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
+#include "app/ReplayRunner.h"
+#include "replay/RaceRecorder.h"
 #include "app/SimScript.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Preferences.h"
@@ -81,21 +83,42 @@ int runHeadless(const RunOptions& opt) {
     setup.seed = opt.seed;
     setup.profileDir = opt.profileDir;
     setup.assetsDir = opt.assetsDir;
-    auto engine = createGame(setup, error);
+    setup.recordPath = opt.record;
+    if (!opt.record.empty() && isProfileFile(profileDir, opt.record))
+        return refuse("--record " + opt.record + " is the profile's own file; choose another path");
+    const bool replaying = !opt.replay.empty();
+    ReplaySession replay;
+    std::unique_ptr<Engine> engine;
+    if (replaying) {
+        if (!openReplay(opt.replay, setup, replay, error)) return refuse(error);
+        engine = std::move(replay.engine);
+    } else {
+        engine = createGame(setup, error);
+    }
     if (!engine) return refuse(error);
+    // The session's hooks point at its members; the engine goes back to it at the end.
+    struct GiveBack {
+        ReplaySession& s;
+        std::unique_ptr<Engine>& e;
+        bool on;
+        ~GiveBack() {
+            if (on) s.engine = std::move(e);
+        }
+    } giveBack{replay, engine, replaying};
     if (hasScript) {
         script.writeProfile(*engine);
         applyStoredSettings(*engine); // the script's settings and controls hold from the start
     }
 
     // Neither a scene nor a level: the game as a player meets it, from the consent screen.
-    const bool frontEnd = opt.scene.empty() && !opt.level;
+    const bool frontEnd = !replaying && opt.scene.empty() && !opt.level;
     std::string scene = opt.scene.empty() ? "desert" : opt.scene;
     if (frontEnd) scene = engine->scenes().sceneNameAt(0);
-    else if (opt.scene.empty()) prepareRace(*engine, opt.level.value_or(1), opt.bike);
+    else if (opt.scene.empty() && !replaying) prepareRace(*engine, opt.level.value_or(1), opt.bike);
     if (frontEnd) engine->shared().write("bikeSelection", "bikeCount", opt.bike);
-    // Errors were logged by the scene manager.
-    if (auto err = engine->scenes().loadSceneNow(scene); !err.empty()) return 2;
+    // Errors were logged by the scene manager. A replay has loaded its race already.
+    if (!replaying)
+        if (auto err = engine->scenes().loadSceneNow(scene); !err.empty()) return 2;
     Autopilot autopilot;
     FrontAutopilot front;
     const bool frontPilot = opt.autopilot && frontEnd;
@@ -108,7 +131,7 @@ int runHeadless(const RunOptions& opt) {
     std::vector<std::string> scenesPassed{engine->scenes().activeSceneName()};
 
     // Without a script or a race result to wait for, a run stops after ten minutes of game.
-    double maxSeconds = opt.maxSeconds.value_or(hasScript || (opt.scene.empty() && !frontEnd) ? 1e12 : 600.0);
+    double maxSeconds = opt.maxSeconds.value_or(hasScript || replaying || (opt.scene.empty() && !frontEnd) ? 1e12 : 600.0);
     if (frontPilot && !opt.maxSeconds) maxSeconds = 1e12;
     std::string result;
     auto wallStart = std::chrono::steady_clock::now();
@@ -134,7 +157,12 @@ int runHeadless(const RunOptions& opt) {
             result = "Quit";
             break;
         }
-        if (hasScript) {
+        if (replaying) {
+            if (replay.ended) {
+                result = replay.replayed.result;
+                break;
+            }
+        } else if (hasScript) {
             if (script.finished()) {
                 result = watch.result();
                 if (result.empty()) result = "ScriptEnd";
@@ -153,12 +181,23 @@ int runHeadless(const RunOptions& opt) {
         }
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    // A race the run stopped in the middle of is recorded as it stood.
+    int recordFailures = 0;
+    if (auto* recorder = dynamic_cast<RaceRecorder*>(engine->services().recordings.get())) {
+        recorder->finish(result);
+        recordFailures = recorder->recordFailures();
+        if (!opt.record.empty() && recorder->lastPath().empty() && recorder->lastError().empty() && recordFailures == 0)
+            log().warn("--record {}: the run had no race to record", opt.record);
+    }
 
     json report = watch.report();
-    report["level"] = frontEnd ? engine->prefs().getInt("levels") : opt.level.value_or(1);
+    report["level"] = replaying ? replay.recording.level()
+                      : frontEnd ? engine->prefs().getInt("levels")
+                                 : opt.level.value_or(1);
     report["scenes"] = scenesPassed;
-    report["bike"] = opt.bike == 2 ? "cruiser" : "heavy";
-    report["seed"] = opt.seed;
+    const int bikeKind = replaying ? replay.recording.bike() : opt.bike;
+    report["bike"] = bikeKind == 2 ? "cruiser" : "heavy";
+    report["seed"] = replaying ? replay.recording.game.value("seed", std::uint64_t(1)) : opt.seed;
     report["scene"] = engine->scenes().activeSceneName();
     report["result"] = result;
     report["gameSeconds"] = engine->time().time;
@@ -183,6 +222,12 @@ int runHeadless(const RunOptions& opt) {
     report["profileSaved"] = saved;
     report["profileFlushFailures"] = flushFailures;
 
+    if (replaying)
+        report["replay"] = {{"file", opt.replay},
+                            {"matched", replay.matched()},
+                            {"recorded", replay.recorded.toJson()},
+                            {"frames", replay.playback->frames()}};
+
     int code = 0;
     if (!opt.report.empty()) {
         std::string text = dumpJson(report, 2) + "\n";
@@ -199,7 +244,10 @@ int runHeadless(const RunOptions& opt) {
                     saved ? "the last one saved everything" : "the last changes were not saved");
         code = 2;
     }
+    if (replaying && !replay.matched()) code = refuse(replay.verdict());
+    if (recordFailures > 0) code = refuse("--record " + opt.record + ": the recording could not be written");
     if (code != 0) return code;
+    if (replaying) log().info("{}", replay.verdict());
     if (!script.failures().empty()) {
         log().error("{} expectation(s) failed", script.failures().size());
         return 1;

@@ -17,6 +17,8 @@ struct RunOptions {
     std::optional<std::string> profileDir;
     std::string report;                // file, "-" for stdout, empty for none
     std::string assetsDir;
+    std::string record; // --record FILE: the run's race recording is written here too
+    std::string replay; // --replay FILE: plays a recording instead of a race of the options
 };
 
 // Runs a game without a window on the fixed 60 Hz clock. Returns the exit

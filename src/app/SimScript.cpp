@@ -1,5 +1,7 @@
 #include "app/SimScript.h"
 
+#include "engine/runtime/InputRecorder.h"
+
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -251,10 +253,15 @@ void SimScript::start(Engine& engine, const Step& s) {
         break;
     }
     case Action::Call:
+        // Not input: a recording keeps it as an event, so its replay calls it too.
+        if (auto* recorder = dynamic_cast<InputRecorder*>(engine.frameTap()))
+            recorder->recordAction(true, s.address.text, s.hasArg ? &s.value : nullptr);
         err = callAddress(engine, s.address, s.hasArg ? &s.value : nullptr);
         if (!err.empty()) failures_.push_back(where() + ": call " + s.address.text + ": " + err);
         break;
     case Action::Set:
+        if (auto* recorder = dynamic_cast<InputRecorder*>(engine.frameTap()))
+            recorder->recordAction(false, s.address.text, &s.value);
         err = writeAddress(engine, s.address, s.value);
         if (!err.empty()) failures_.push_back(where() + ": set " + s.address.text + ": " + err);
         break;

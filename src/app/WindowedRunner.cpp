@@ -9,6 +9,9 @@
 #include "app/Autopilot.h"
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
+#include "app/ReplayRunner.h"
+#include "engine/runtime/InputRecorder.h"
+#include "replay/RaceRecorder.h"
 #include "app/SimScript.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
@@ -21,7 +24,70 @@
 
 namespace dl {
 
+namespace {
+
+// A recording in the window, on the screen size it was recorded at.
+int runWindowedReplay(const WindowedRunOptions& opt) {
+    std::string error;
+    RaceRecording peek;
+    if (!RaceRecording::readFile(opt.run.replay, peek, error)) {
+        std::cerr << "dustline: cannot play the replay " << error << "\n";
+        return 2;
+    }
+    int width = 1280, height = 720;
+    if (peek.engine.contains("screen") && peek.engine["screen"].is_array() && peek.engine["screen"].size() == 2) {
+        width = std::clamp(peek.engine["screen"][0].get<int>(), 160, 7680);
+        height = std::clamp(peek.engine["screen"][1].get<int>(), 120, 4320);
+    }
+    GameWindowOptions wo;
+    wo.width = width;
+    wo.height = height;
+    wo.screenshot = opt.screenshot;
+    wo.frames = opt.frames;
+    wo.assetsDir = opt.run.assetsDir.empty() ? defaultAssetsDir() : opt.run.assetsDir;
+    wo.screenshotDir = dataDirectory(opt.run.profileDir).string();
+    GameWindow window;
+    if (!window.open(wo, error)) {
+        std::cerr << "dustline: cannot open a window (" << error
+                  << "); play it with --headless --replay FILE --report -, or under xvfb-run -a\n";
+        return 2;
+    }
+    GameSetup setup;
+    setup.headless = false;
+    setup.assetsDir = wo.assetsDir;
+    setup.screenWidth = window.width();
+    setup.screenHeight = window.height();
+    ReplaySession session;
+    if (!openReplay(opt.run.replay, setup, session, error, [&window](Engine& e) { window.attach(e); })) {
+        std::cerr << "dustline: " << error << "\n";
+        return 2;
+    }
+    Engine& engine = *session.engine;
+    window.setPlayback(true);
+    engine.setNotice("REPLAY level " + std::to_string(session.recording.level()) +
+                     "   Space pause   F fast forward   V view   arrows turn   Esc close");
+    bool told = false;
+    auto previous = engine.afterFrame;
+    engine.afterFrame = [&session, &told, previous](Engine& e) {
+        if (previous) previous(e);
+        if (session.ended && !told) {
+            told = true;
+            const std::string v = session.verdict();
+            if (session.matched()) log().info("{}", v);
+            else log().error("{}", v);
+            e.setNotice("REPLAY ended: " + std::string(session.matched() ? "the same race as recorded, " : "NOT the recorded race: ") +
+                        session.replayed.describe() + "   Esc close");
+        }
+    };
+    int code = window.run(engine);
+    if (code == 0 && session.ended && !session.matched()) code = 2;
+    return code;
+}
+
+} // namespace
+
 int runWindowed(const WindowedRunOptions& opt) {
+    if (!opt.run.replay.empty()) return runWindowedReplay(opt);
     SimScript script;
     std::string error;
     const bool hasScript = !opt.run.script.empty();
@@ -34,6 +100,7 @@ int runWindowed(const WindowedRunOptions& opt) {
     setup.headless = false;
     setup.seed = opt.run.seed;
     setup.profileDir = opt.run.profileDir;
+    setup.recordPath = opt.run.record;
     setup.allowUnwritableProfile = true;
     // The profile first, for the window's stored size and mode.
     setup.prefs = openProfile(setup, error, &setup.profileNotice);
@@ -109,6 +176,8 @@ int runWindowed(const WindowedRunOptions& opt) {
     // renderer's first frame grows the process.
     malloc_trim(0);
     int code = window.run(*engine);
+    // Closing the window in a race keeps its recording as it stood.
+    if (auto* recorder = dynamic_cast<RaceRecorder*>(engine->services().recordings.get())) recorder->finish("Quit");
     if (!engine->prefs().flush()) log().error("profile: the last changes could not be saved");
     if (hasScript && !script.failures().empty()) {
         std::cerr << "dustline: " << script.failures().size() << " expectation(s) failed\n";

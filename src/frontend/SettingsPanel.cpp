@@ -98,6 +98,11 @@ void SettingsPanel::toggleReducedMotion() {
     changed();
 }
 
+void SettingsPanel::toggleGhostRider() {
+    settings_.ghostRider = !settings_.ghostRider;
+    changed();
+}
+
 void SettingsPanel::musicChanged() {
     if (Slider* s = musicSlider.get()) settings_.musicVolume = std::clamp(s->value, 0.0f, 1.0f);
     changed();
@@ -210,6 +215,7 @@ void SettingsPanel::refresh() {
     setText(vsyncText, onOff(settings_.vsync));
     setText(frameCapText, std::to_string(settings_.frameCap) + " FPS");
     setText(reducedMotionText, onOff(settings_.reducedMotion));
+    setText(ghostRiderText, onOff(settings_.ghostRider));
     if (Slider* s = musicSlider.get()) s->setValue(settings_.musicVolume);
     if (Slider* s = effectsSlider.get()) s->setValue(settings_.effectsVolume);
     if (Slider* s = steerSlider.get()) s->setValue(settings_.tiltSpeed);
@@ -234,6 +240,7 @@ DL_COMPONENT(SettingsPanel) {
         .field("vsyncText", &SettingsPanel::vsyncText)
         .field("frameCapText", &SettingsPanel::frameCapText)
         .field("reducedMotionText", &SettingsPanel::reducedMotionText)
+        .field("ghostRiderText", &SettingsPanel::ghostRiderText)
         .field("messageText", &SettingsPanel::messageText)
         .field("musicSlider", &SettingsPanel::musicSlider)
         .field("effectsSlider", &SettingsPanel::effectsSlider)
@@ -249,6 +256,7 @@ DL_COMPONENT(SettingsPanel) {
         .op("toggleVsync", &SettingsPanel::toggleVsync)
         .op("toggleFrameCap", &SettingsPanel::toggleFrameCap)
         .op("toggleReducedMotion", &SettingsPanel::toggleReducedMotion)
+        .op("toggleGhostRider", &SettingsPanel::toggleGhostRider)
         .op("musicChanged", &SettingsPanel::musicChanged)
         .op("effectsChanged", &SettingsPanel::effectsChanged)
         .op("steerChanged", &SettingsPanel::steerChanged)

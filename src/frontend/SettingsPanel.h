@@ -34,6 +34,7 @@ public:
         {{960, 540}, {1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}}};
 
     Ref<Text> sizeText, fullScreenText, vsyncText, frameCapText, reducedMotionText, messageText;
+    Ref<Text> ghostRiderText;
     Ref<Slider> musicSlider, effectsSlider, steerSlider;
     // Below this object: one child per action (named after it) holding "key/label" and "pad/label" texts.
     Ref<GameObject> controls;
@@ -53,6 +54,7 @@ public:
     void toggleVsync();
     void toggleFrameCap();
     void toggleReducedMotion();
+    void toggleGhostRider();
     void musicChanged();
     void effectsChanged();
     void steerChanged();

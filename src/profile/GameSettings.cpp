@@ -68,6 +68,7 @@ GameSettings GameSettings::read(const Preferences& p) {
     s.musicVolume = readFloat(p, key::musicVolume, 0.0f, 1.0f, 1.0f);
     s.effectsVolume = readFloat(p, key::effectsVolume, 0.0f, 1.0f, 1.0f);
     s.reducedMotion = readFlag(p, key::reducedMotion, false);
+    s.ghostRider = readFlag(p, key::ghostRider, false);
     s.tiltSpeed = readTiltSpeed(p);
     return s;
 }
@@ -86,6 +87,7 @@ void GameSettings::write(Preferences& p) const {
     p.setFloat(key::musicVolume, musicVolume);
     p.setFloat(key::effectsVolume, effectsVolume);
     setFlag(p, key::reducedMotion, reducedMotion);
+    setFlag(p, key::ghostRider, ghostRider);
     p.setFloat(key::tiltSpeed, tiltSpeed);
     p.flush();
 }

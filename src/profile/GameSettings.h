@@ -26,6 +26,7 @@ struct GameSettings {
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
     bool reducedMotion = false;
+    bool ghostRider = false; // the level's best run rides along as a ghost
     float tiltSpeed = kDefaultTiltSpeed;
 
     static GameSettings read(const Preferences& prefs);

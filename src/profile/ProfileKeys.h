@@ -79,6 +79,7 @@ inline const std::string frameCap = "frameCap";             // I, frames drawn a
 inline const std::string musicVolume = "musicVolume";       // F, 0..1
 inline const std::string effectsVolume = "effectsVolume";   // F, 0..1
 inline const std::string reducedMotion = "reducedMotion";   // S flag
+inline const std::string ghostRider = "ghostRider";         // S flag, the best run rides along (off by default)
 // Remapped controls: "keyBinding/" or "padBinding/" + action name ("keyBinding/punch"),
 // S, the controls' names joined by commas ("J", "PadX", "PadLeftX-"). Missing: the defaults.
 inline const std::string keyBindingPrefix = "keyBinding/";

@@ -18,6 +18,9 @@
 #include "engine/audio/SoundSynth.h"
 #include "engine/render/MeshLibrary.h"
 #include "platform/sqlite/SqlitePreferences.h"
+#include "engine/core/MemoryPreferences.h"
+#include "engine/core/SharedState.h"
+#include "replay/RaceRecording.h"
 
 namespace dl::fuzz {
 
@@ -211,6 +214,20 @@ void runProfile(const std::uint8_t* data, std::size_t size) {
     opened.store->flush();
 }
 
+// A replay file: refused with a reason or read whole; what the game reads
+// from an accepted one (profile, shared state) goes in without a crash.
+void runReplay(const std::uint8_t* data, std::size_t size) {
+    RaceRecording r;
+    std::string error;
+    if (!RaceRecording::decode(std::vector<std::uint8_t>(data, data + size), r, error)) return;
+    (void)checkRecording(r, "fuzz", "fuzz", error);
+    (void)r.outcome();
+    MemoryPreferences prefs;
+    (void)restoreProfile(r.game["profile"], prefs, error);
+    SharedState shared;
+    (void)restoreShared(r.game["shared"], shared, error);
+}
+
 } // namespace
 
 std::string assetsDir() {
@@ -222,6 +239,7 @@ const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
         {"scene", runScene}, {"prefab", runPrefab}, {"script", runScript}, {"address", runAddress},
         {"model", runModel}, {"clip", runClip},     {"sound", runSound},   {"profile", runProfile},
+        {"replay", runReplay},
     };
     return all;
 }

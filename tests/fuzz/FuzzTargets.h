@@ -17,7 +17,7 @@ struct Target {
     void (*run)(const std::uint8_t* data, std::size_t size);
 };
 
-// scene, prefab, script, address, model, clip, sound, profile
+// scene, prefab, script, address, model, clip, sound, profile, replay
 const std::vector<Target>& targets();
 const Target* findTarget(const std::string& name);
 

@@ -46,6 +46,16 @@ def button(name, anchor_min, anchor_max, offset_min, offset_max, operation, labe
                children=[obj("label", FULL, text(label, size, BUTTON_TEXT, "center", bold=True))])
 
 
+def save_replay(top):
+    """SAVE REPLAY at `top` and, under it, the line that says where the copy went (replayShare)."""
+    return [
+        obj("saveReplay", rect([0.5, 0], [0.5, 0], [-150, top], [150, top + 60]), panel(GREY_BUTTON),
+            comp("Button", onClick={"target": "graphics", "component": "replayShare", "operation": "saveReplayFtn"}),
+            children=[obj("label", FULL, text("SAVE REPLAY", 30, BUTTON_TEXT, "center", bold=True))]),
+        obj("replayNote", rect([0, 0], [1, 0], [10, top + 64], [-10, top + 100]), text("", 15, WHITE, "center")),
+    ]
+
+
 # Race statistics: (label, name of the value text), a row every 52 from 90.
 STATS = [
     ("Distance", "distance"),
@@ -147,7 +157,7 @@ def dim_screen(name, order, frame_rect, children):
 
 
 def pause_panel():
-    return dim_screen("pausePanel", 16, rect([0.5, 0.5], [0.5, 0.5], [-500, -230], [-20, 230]), [
+    return dim_screen("pausePanel", 16, rect([0.5, 0.5], [0.5, 0.5], [-500, -285], [-20, 285]), [
         obj("title",
             rect([0, 0], [1, 0], [0, 24], [0, 90]),
             text("PAUSED", 48, GOLD, "center", bold=True),
@@ -159,6 +169,7 @@ def pause_panel():
         button("resume", [0.5, 0], [0.5, 0], [-150, 120], [150, 180], "resumeFtn", "RESUME", 30),
         button("restart", [0.5, 0], [0.5, 0], [-150, 200], [150, 260], "restartFtn", "RESTART", 30),
         button("menu", [0.5, 0], [0.5, 0], [-150, 280], [150, 340], "menuFtn", "MENU", 30),
+        *save_replay(440),
     ])
 
 
@@ -181,7 +192,7 @@ def stats_panel():
 
 
 def game_over_panel():
-    return dim_screen("gameOverPanel", 17, rect([0.5, 0.5], [0.5, 0.5], [-500, -200], [-20, 200]), [
+    return dim_screen("gameOverPanel", 17, rect([0.5, 0.5], [0.5, 0.5], [-500, -255], [-20, 255]), [
         obj("title",
             rect([0, 0], [1, 0], [0, 24], [0, 100]),
             text("GAME OVER", 52, WARNING, "center", bold=True),
@@ -192,6 +203,7 @@ def game_over_panel():
         ),
         button("restart", [0.5, 0], [0.5, 0], [-150, 190], [150, 250], "restartFtn", "RESTART", 30),
         button("menu", [0.5, 0], [0.5, 0], [-150, 270], [150, 330], "menuFtn", "MENU", 30),
+        *save_replay(350),
     ])
 
 
@@ -322,4 +334,6 @@ MANAGER_VALUES = {"canvas": "revivalOffer", "clickSound": "click"}
 def graphics():
     fields = {f: MANAGER_VALUES[f] if path is None else "./" + path for f, path in MANAGER_REFS}
     return obj("graphics", comp("endlessmodeGraphics", **fields), comp("AudioSource", clip="click"),
+               comp("replayShare", pauseNote="./pausePanel/frame/replayNote",
+                    gameOverNote="./gameOverPanel/frame/replayNote"),
                children=[screen() for screen in SCREENS])

@@ -40,8 +40,9 @@ DISPLAY_ROWS = [
     ("EFFECTS", "slider", "effects", "effectsChanged", (0.0, 1.0, 1.0)),
     ("STEERING", "slider", "steer", "steerChanged", (0.0015, 0.006, 0.003)),
     ("REDUCED MOTION", "button", "reducedMotion", "toggleReducedMotion", None),
+    ("GHOST RIDER", "button", "ghostRider", "toggleGhostRider", None),
 ]
-LEFT_TOP, LEFT_ROW, ROW_HEIGHT = 96, 58, 46
+LEFT_TOP, LEFT_ROW, ROW_HEIGHT = 96, 51, 46
 
 ACTIONS = [
     ("LeftButton", "STEER LEFT"), ("RightButton", "STEER RIGHT"), ("punch", "PUNCH"), ("kick", "KICK"),
@@ -92,6 +93,7 @@ def prefab():
         "vsyncText": "./frame/vsync/label",
         "frameCapText": "./frame/frameCap/label",
         "reducedMotionText": "./frame/reducedMotion/label",
+        "ghostRiderText": "./frame/ghostRider/label",
         "messageText": "./frame/message",
         "musicSlider": "./frame/music",
         "effectsSlider": "./frame/effects",

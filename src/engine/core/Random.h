@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace dl {
 
@@ -19,6 +21,21 @@ public:
     float range(float lo, float hi) { return lo + (hi - lo) * value(); }
     // Float in [0, 1].
     float value() { return float(double(gen_() >> 11) * (1.0 / 9007199254740991.0)); }
+
+    // The whole generator as text and back, for recordings; false (unchanged) on bad text.
+    std::string state() const {
+        std::ostringstream out;
+        out << gen_;
+        return out.str();
+    }
+    bool setState(const std::string& text) {
+        std::istringstream in(text);
+        std::mt19937_64 g;
+        in >> g;
+        if (in.fail()) return false;
+        gen_ = g;
+        return true;
+    }
 
 private:
     std::mt19937_64 gen_;

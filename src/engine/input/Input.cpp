@@ -183,6 +183,98 @@ void Input::clearHoldButtons(HoldSource source) {
     for (auto& h : holds_) h.held[std::size_t(source)] = false;
 }
 
+int Input::holdIndex(std::string_view name) {
+    for (std::size_t i = 0; i < holds_.size(); ++i)
+        if (holds_[i].name == name) return int(i);
+    Hold h;
+    h.name = std::string(name);
+    holds_.push_back(std::move(h));
+    return int(holds_.size()) - 1;
+}
+
+namespace {
+void setBit(std::array<std::uint64_t, 2>& bits, std::size_t i, bool on) {
+    if (on) bits[i / 64] |= std::uint64_t(1) << (i % 64);
+}
+bool bit(const std::array<std::uint64_t, 2>& bits, std::size_t i) {
+    return (bits[i / 64] >> (i % 64)) & 1u;
+}
+} // namespace
+
+void Input::capture(InputState& out) const {
+    static_assert(std::size_t(Key::Count) <= 128 && std::size_t(PadButton::Count) <= 16);
+    static_assert(std::size_t(PadAxis::Count) == 6 && std::size_t(HoldSource::Count) == 3);
+    out = InputState{};
+    for (std::size_t k = 0; k < held_.size(); ++k) {
+        setBit(out.keysHeld, k, held_[k]);
+        setBit(out.keysDown, k, down_[k]);
+        setBit(out.keysUp, k, up_[k]);
+    }
+    out.touchCount = std::uint8_t(std::min<std::size_t>(touches_.size(), out.touches.size()));
+    for (std::size_t i = 0; i < out.touchCount; ++i) out.touches[i] = touches_[i];
+    for (std::size_t h = 0; h < holds_.size() && h < std::size_t(InputState::kMaxHolds); ++h)
+        for (std::size_t s = 0; s < out.holds.size(); ++s)
+            if (holds_[h].held[s]) out.holds[s] = std::uint16_t(out.holds[s] | (1u << h));
+    for (std::size_t a = 0; a < actions_.size() && a < std::size_t(InputState::kMaxActions); ++a) {
+        const std::uint64_t m = std::uint64_t(1) << a;
+        if (actions_[a].held) out.actionsHeld |= m;
+        if (actions_[a].pressed) out.actionsPressed |= m;
+        if (actions_[a].released) out.actionsReleased |= m;
+    }
+    for (std::size_t b = 0; b < padHeld_.size(); ++b) {
+        if (padHeld_[b]) out.padHeld = std::uint16_t(out.padHeld | (1u << b));
+        if (padDown_[b]) out.padDown = std::uint16_t(out.padDown | (1u << b));
+    }
+    for (std::size_t a = 0; a < padAxes_.size(); ++a) out.padAxes[a] = padAxes_[a];
+    out.padCount = std::uint8_t(std::clamp(padCount_, 0, 255));
+    out.pointerPresent = pointerPresent_;
+    out.pointerPosition = pointerPos_;
+    out.focus = focus_;
+    out.captured = captured_;
+    out.everyKey = everyKey_;
+}
+
+void Input::restore(const InputState& in, const int* holdMap, int holdMapSize, const int* actionMap,
+                    int actionMapSize) {
+    for (std::size_t k = 0; k < held_.size(); ++k) {
+        held_[k] = bit(in.keysHeld, k);
+        down_[k] = bit(in.keysDown, k);
+        up_[k] = bit(in.keysUp, k);
+    }
+    touches_.clear(); // keeps its capacity: nothing is allocated once the first touches came
+    for (std::size_t i = 0; i < in.touchCount && i < in.touches.size(); ++i) touches_.push_back(in.touches[i]);
+    pointerUpPending_ = false;
+    pointerWasDown_ = false;
+    for (const Touch& t : touches_)
+        if (t.id == kMouseId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) pointerWasDown_ = true;
+    for (auto& h : holds_) h.held.fill(false);
+    for (int r = 0; r < holdMapSize; ++r) {
+        const int h = holdMap[r];
+        if (h < 0 || std::size_t(h) >= holds_.size()) continue;
+        for (std::size_t s = 0; s < in.holds.size(); ++s) holds_[std::size_t(h)].held[s] = (in.holds[s] >> r) & 1u;
+    }
+    for (auto& a : actions_) a = ActionState{};
+    for (int r = 0; r < actionMapSize; ++r) {
+        const int a = actionMap[r];
+        if (a < 0 || std::size_t(a) >= actions_.size()) continue;
+        const std::uint64_t m = std::uint64_t(1) << r;
+        actions_[std::size_t(a)] = ActionState{(in.actionsHeld & m) != 0, (in.actionsPressed & m) != 0,
+                                               (in.actionsReleased & m) != 0};
+    }
+    for (std::size_t b = 0; b < padHeld_.size(); ++b) {
+        padHeld_[b] = (in.padHeld >> b) & 1u;
+        padDown_[b] = (in.padDown >> b) & 1u;
+    }
+    for (std::size_t a = 0; a < padAxes_.size(); ++a) padAxes_[a] = in.padAxes[a];
+    padCount_ = in.padCount;
+    pointerPresent_ = in.pointerPresent;
+    pointerPos_ = in.pointerPosition;
+    focus_ = in.focus;
+    captured_ = in.captured;
+    everyKey_ = in.everyKey;
+    releaseCapture_ = releaseEveryKey_ = false;
+}
+
 void Input::setPointer(bool down, Vec2 pos) {
     pointerPresent_ = true;
     pointerPos_ = pos;

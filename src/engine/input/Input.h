@@ -50,6 +50,31 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
     // Pixels with the origin at the bottom-left corner, as touch screens report them.
     Vec2 position{0.0f};
+    bool operator==(const Touch&) const = default;
+};
+
+// Everything game code can read from Input in one frame, after the bindings
+// have turned keys into actions: what a recording keeps and a replay puts back.
+// Fixed size, so recording and replaying allocate nothing a frame.
+struct InputState {
+    static constexpr int kMaxActions = 64;
+    static constexpr int kMaxHolds = 16;
+    std::array<std::uint64_t, 2> keysHeld{}, keysDown{}, keysUp{};
+    std::uint8_t touchCount = 0;
+    std::array<Touch, 10> touches{};
+    // Hold buttons by their index in Input's list of names, one mask a source.
+    std::array<std::uint16_t, 3> holds{};
+    // Named actions by their index in the bindings table.
+    std::uint64_t actionsHeld = 0, actionsPressed = 0, actionsReleased = 0;
+    std::uint16_t padHeld = 0, padDown = 0;
+    std::array<float, 6> padAxes{};
+    std::uint8_t padCount = 0;
+    bool pointerPresent = false;
+    Vec2 pointerPosition{0.0f};
+    bool focus = true;
+    bool captured = false;
+    bool everyKey = false;
+    bool operator==(const InputState&) const = default;
 };
 
 // Input as game code reads it for the current frame. A platform backend (SDL,
@@ -127,6 +152,18 @@ public:
 
     // The mouse as one touch: the platform calls this with the button state.
     void setPointer(bool down, Vec2 positionBottomLeft);
+
+    // Recording and replay. The names of the hold buttons, in the order the
+    // masks of InputState use (a name joins the list the first time it is held).
+    int holdCount() const { return int(holds_.size()); }
+    const std::string& holdName(int i) const { return holds_[std::size_t(i)].name; }
+    // Index of a hold button, created (released) when new.
+    int holdIndex(std::string_view name);
+    void capture(InputState& out) const;
+    // Puts a captured frame back over whatever the backends wrote. `holdMap`
+    // and `actionMap` turn the recording's indices into this Input's (-1 to drop).
+    void restore(const InputState& in, const int* holdMap, int holdMapSize, const int* actionMap,
+                 int actionMapSize);
 
 private:
     std::vector<Touch> touches_;

@@ -34,6 +34,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Clock> clock) : World(*this,
 }
 
 Engine::~Engine() {
+    tap_ = nullptr; // a recorder among the services lets go of nothing once the engine is going
     tearDown();
     physics_ = nullptr;
     owned_.physics.reset();
@@ -144,6 +145,7 @@ void Engine::drawNotice() {
 
 void Engine::frame() {
     inFrame_ = true;
+    if (tap_) tap_->frameStarting(*this);
     double real = clock_->beginFrame();
     time_.realtimeSinceStartup = clock_->now();
     // Sums in double so that 60 frames of a 60 Hz clock are exactly one second.
@@ -157,6 +159,7 @@ void Engine::frame() {
     input_->beginFrame();
     if (beforeFrame) beforeFrame(*this);
     input_->updateActions();
+    if (tap_) tap_->inputReady(*this, real);
     ui_->processInput();
 
     if (time_.timeScale > 0.0f && time_.fixedDeltaTime > 0.0f) {

@@ -10,6 +10,18 @@
 
 namespace dl {
 
+class Engine;
+
+// Watches (or, for a replay, replaces) what a frame starts from: called at the
+// very start of each frame, and once the frame's input is read and turned
+// into actions, before the UI sees it. `realDt` is what the clock returned.
+class FrameTap {
+public:
+    virtual ~FrameTap() = default;
+    virtual void frameStarting(Engine& engine) = 0;
+    virtual void inputReady(Engine& engine, double realDt) = 0;
+};
+
 // One running game: its objects, clock, scheduler and services. Several may
 // live side by side in one process (tests do this); nothing here is global.
 // It owns the subsystems and runs the frame; the objects and the scheduler
@@ -52,6 +64,13 @@ public:
     void setNotice(std::string text) { notice_ = std::move(text); }
     const std::string& notice() const { return notice_; }
 
+    // At most one; the caller keeps it alive while set.
+    void setFrameTap(FrameTap* tap) { tap_ = tap; }
+    FrameTap* frameTap() const { return tap_; }
+    // Scaled time not yet spent on fixed steps; part of what a replay restores.
+    double fixedAccumulator() const { return accumulator_; }
+    void setFixedAccumulator(double a) { accumulator_ = a; }
+
 private:
     void runFixedStep();
     void drawNotice();
@@ -71,6 +90,7 @@ private:
         ~Owned();
     } owned_;
     double accumulator_ = 0.0;
+    FrameTap* tap_ = nullptr;
     std::optional<std::chrono::steady_clock::time_point> frameDeadline_;
     std::string notice_;
     std::string shownProblem_;

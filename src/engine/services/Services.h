@@ -35,6 +35,16 @@ public:
     virtual void setFrameCap(int framesPerSecond) = 0;
 };
 
+// The recordings of a game's runs, kept by the game: what a bug report
+// gets. Runs that record nothing (replays, tests) have none.
+class Recordings {
+public:
+    virtual ~Recordings() = default;
+    // Copies the current race's recording (or the last one) with the log into
+    // a new folder. `message` says where, or why nothing was saved.
+    virtual bool saveForReport(std::string& message) = 0;
+};
+
 class Advertising;
 class GameServices;
 class LocalClock;
@@ -52,6 +62,7 @@ public:
     std::shared_ptr<Display> display;
     // The local wall clock of the rewards; missing means the system's.
     std::shared_ptr<LocalClock> localClock;
+    std::shared_ptr<Recordings> recordings;
     // Configuration that is not in the player profile: store page, support
     // address, identifiers. Read with setting(key) which yields "" when unset.
     std::map<std::string, std::string> settings;

@@ -16,7 +16,9 @@
 #include <sys/resource.h>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderFrame.h"
@@ -90,8 +92,16 @@ struct GameWindow::Impl {
     int frameCap = 60;       // frames drawn a second; the game steps 60 regardless
     float drawCredit = 1.0f; // a frame is drawn each time this reaches 1
     bool drewThisStep = true;
+    // Replay controls.
+    bool playback = false;
+    bool paused = false;
+    bool fast = false;
+    int view = 0;
+    float orbitYaw = 200.0f, orbitPitch = 20.0f, orbitDistance = 9.0f;
 
     void pollEvents(Engine& engine);
+    bool playbackKey(int sym);
+    void applyView(Engine& engine);
     void takeScreenshot();
 };
 
@@ -218,12 +228,51 @@ void GameWindow::Impl::pollEvents(Engine& engine) {
             }
         }
         if (overlay.handleEvent(e)) return;
+        if (playback && e.type == SDL_KEYDOWN && playbackKey(e.key.keysym.sym)) return;
         input.handle(e, in);
     });
     if (window.quitRequested()) quit = true;
     if (window.consumeResized()) {
-        engine.setScreenSize(window.drawableWidth(), window.drawableHeight());
+        // A replay's game keeps the screen it was recorded on: its touches are in those pixels.
+        if (!playback) engine.setScreenSize(window.drawableWidth(), window.drawableHeight());
         renderer.resize(window.drawableWidth(), window.drawableHeight());
+    }
+}
+
+bool GameWindow::Impl::playbackKey(int sym) {
+    switch (sym) {
+    case SDLK_SPACE: paused = !paused; return true;
+    case SDLK_f: fast = !fast; return true;
+    case SDLK_v: view = (view + 1) % 3; return true;
+    case SDLK_ESCAPE: quit = true; return true;
+    case SDLK_LEFT: orbitYaw -= 10.0f; return true;
+    case SDLK_RIGHT: orbitYaw += 10.0f; return true;
+    case SDLK_UP: orbitPitch = std::min(80.0f, orbitPitch + 5.0f); return true;
+    case SDLK_DOWN: orbitPitch = std::max(-5.0f, orbitPitch - 5.0f); return true;
+    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: orbitDistance = std::max(3.0f, orbitDistance * 0.8f); return true;
+    case SDLK_MINUS: case SDLK_KP_MINUS: orbitDistance = std::min(80.0f, orbitDistance * 1.25f); return true;
+    default: return false;
+    }
+}
+
+void GameWindow::Impl::applyView(Engine& engine) {
+    if (view == 0) return;
+    GameObject* player = engine.findWithTag("Player");
+    if (!player) return;
+    const Vec3 target = player->root()->transform().position() + Vec3(0.0f, 1.0f, 0.0f);
+    Vec3 eye;
+    if (view == 1) {
+        const float yaw = glm::radians(orbitYaw), pitch = glm::radians(orbitPitch);
+        eye = target + orbitDistance * Vec3(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    } else {
+        eye = target + Vec3(0.0f, 40.0f, -8.0f);
+    }
+    // The window's main camera only: mirrors and other texture views keep theirs.
+    for (CameraView& cam : frame.cameras) {
+        if (cam.toTexture() || cam.viewport.w < 0.99f || cam.viewport.h < 0.99f) continue;
+        cam.position = eye;
+        cam.rotation = lookRotation(target - eye);
+        break;
     }
 }
 
@@ -247,7 +296,11 @@ void GameWindow::Impl::takeScreenshot() {
 bool GameWindow::step(Engine& engine) {
     Impl& m = *impl_;
     auto t0 = Steady::now();
-    engine.frame();
+    if (m.playback && m.paused) {
+        m.pollEvents(engine); // keys still reach the controls; the game stands still
+    } else {
+        for (int i = 0, n = m.playback && m.fast ? 4 : 1; i < n; ++i) engine.frame();
+    }
     auto t1 = Steady::now();
     if (m.silence) m.silence->advance(engine.time().unscaledDeltaTime);
     // The frame cap and a minimised window skip drawing, never the game's step.
@@ -261,6 +314,7 @@ bool GameWindow::step(Engine& engine) {
     m.drawCredit -= 1.0f;
     m.frame.clear();
     m.builder.build(engine, m.frame);
+    if (m.playback) m.applyView(engine);
     if (decorate) decorate(engine, m.frame);
     engine.ui().buildRenderList(m.frame);
     m.renderer.render(m.frame);
@@ -347,6 +401,19 @@ int GameWindow::run(Engine& engine) {
         // A screenshot run renders as fast as it can.
         if (!shot) m.window.pace();
     }
+}
+
+void GameWindow::setPlayback(bool on) {
+    impl_->playback = on;
+}
+bool GameWindow::playbackPaused() const {
+    return impl_->paused;
+}
+bool GameWindow::playbackFast() const {
+    return impl_->fast;
+}
+int GameWindow::playbackView() const {
+    return impl_->view;
 }
 
 GlRenderer& GameWindow::renderer() {

@@ -61,6 +61,16 @@ class GameWindow {
     // drawing, F12, the overlay, the swap and pacing. False once quit was asked.
     bool step(Engine& engine);
 
+    // Watching a replay: the game's input comes from the recording, and the
+    // window's keys drive the playback instead: Space pauses, F runs four
+    // frames a step, V switches between the game's camera, a free view
+    // orbiting the rider (arrow keys turn it, + and - zoom) and a view from
+    // above; Escape closes. The game's screen size stays the recorded one.
+    void setPlayback(bool on);
+    bool playbackPaused() const;
+    bool playbackFast() const;
+    int playbackView() const; // 0 the game's camera, 1 free orbit, 2 from above
+
     // Events pushed by tests go through the same path as real ones.
     void pushEvent(const SDL_Event& e);
 
