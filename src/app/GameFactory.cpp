@@ -72,6 +72,16 @@ void loadSettings(Engine& engine, const std::string& path) {
     }
 }
 
+void resolvePageSettings(Engine& engine, const std::string& assetsDir) {
+    std::error_code ec;
+    // Canonical, as the link opener's pages folder is, so the two agree.
+    const std::filesystem::path root = std::filesystem::weakly_canonical(std::filesystem::absolute(assetsDir, ec), ec);
+    for (auto& [k, v] : engine.services().settings) {
+        if (v.rfind("pages/", 0) != 0) continue;
+        v = DesktopLinks::fileUrl((root / v).lexically_normal().string());
+    }
+}
+
 std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     EngineConfig cfg;
     cfg.assetsDir = setup.assetsDir.empty() ? defaultAssetsDir() : setup.assetsDir;
@@ -102,14 +112,19 @@ std::unique_ptr<Engine> createGame(const GameSetup& setup, std::string& error) {
     applyStoredSettings(*engine);
     loadSettings(*engine, cfg.assetsDir + "/settings.json");
     // A window opens links in the desktop's browser; headless runs open nothing.
-    if (!setup.headless) engine->services().links = std::make_shared<DesktopLinks>();
+    if (!setup.headless) {
+        auto links = std::make_shared<DesktopLinks>();
+        links->setPagesDir(cfg.assetsDir + "/pages");
+        engine->services().links = links;
+    }
     // No advertising: rewarded videos are short in-game breaks; the publisher
-    // pages are our own.
+    // pages are our own, shipped with the game.
     engine->services().advertising = std::make_shared<DesktopAdvertising>(*engine);
     auto& settings = engine->services().settings;
-    settings.emplace(DesktopAdvertising::kPrivacyUrlSetting, "https://dustline.example.org/privacy");
-    settings.emplace(DesktopAdvertising::kMoreGamesUrlSetting, "https://dustline.example.org/games");
-    settings.emplace(DesktopAdvertising::kCustomerServiceSetting, "mailto:support@dustline.example.org");
+    settings.emplace(DesktopAdvertising::kPrivacyUrlSetting, "pages/privacy.html");
+    settings.emplace(DesktopAdvertising::kMoreGamesUrlSetting, "pages/games.html");
+    settings.emplace(DesktopAdvertising::kCustomerServiceSetting, "pages/help.html");
+    resolvePageSettings(*engine, cfg.assetsDir);
     return engine;
 }
 

@@ -28,6 +28,10 @@ class Engine;
 // The addresses and identifiers that are not in the profile (store, social and
 // more-games pages, package id): string entries of assets/settings.json.
 void loadSettings(Engine& engine, const std::string& path);
+// Settings naming a page shipped with the game ("pages/help.html") become the
+// file address of that page under `assetsDir`, so a link opens our own page
+// wherever the game is installed. Web and mail addresses stay as they are.
+void resolvePageSettings(Engine& engine, const std::string& assetsDir);
 
 // A game with every service a headless run has: fixed clock, profile store,
 // physics, recording audio. Windowed runs add their device services on top.

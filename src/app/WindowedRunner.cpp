@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/Autopilot.h"
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
 #include "app/SimScript.h"
@@ -76,8 +77,15 @@ int runWindowed(const WindowedRunOptions& opt) {
     if (hasScript) {
         script.writeProfile(*engine);
         applyStoredSettings(*engine); // the script's settings and controls hold from the start
-        engine->beforeFrame = [&script](Engine& e) { script.runFrame(e); };
     }
+    // The race autopilot rides a windowed race too (screenshots of a race in progress).
+    Autopilot autopilot;
+    const bool pilot = opt.run.autopilot;
+    if (hasScript || pilot)
+        engine->beforeFrame = [&script, &autopilot, hasScript, pilot](Engine& e) {
+            if (hasScript) script.runFrame(e);
+            if (pilot) autopilot.frame(e);
+        };
     window.attach(*engine);
     // Vsync and the frame cap from the profile; size and mode as opened.
     applySettings(*engine, settings);

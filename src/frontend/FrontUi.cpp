@@ -51,7 +51,11 @@ bool backPressed(Engine& engine) {
     return in.backPressed() || in.padButtonDown(PadButton::B) || in.padButtonDown(PadButton::Back);
 }
 
-bool backReleased(Engine& engine) { return engine.input().keyUp(Key::Escape); }
+bool backReleased(Engine& engine) {
+    const Input& in = engine.input();
+    if (in.controlsCaptured()) return false;
+    return in.keyUp(Key::Escape) || in.padButtonUp(PadButton::B) || in.padButtonUp(PadButton::Back);
+}
 
 Image* imageOf(GameObject* o) {
     if (!o) return nullptr;

@@ -130,7 +130,22 @@ void LevelPlanesFuncs::onPointerUp(const PointerEvent& ev) {
     if (!physics::raycast(e, o, d, kRayLength, h) || !h.gameObject) return;
     hit = h.gameObject;
     if (!map.clickeallowed || h.gameObject->name() != clickedObjName) return;
-    GameObject* place = h.gameObject;
+    choose(h.gameObject);
+}
+
+// The place's label on the screen is a button too, so keys, a controller and
+// the mouse over the label choose the place as a tap on it does.
+void LevelPlanesFuncs::choosePlace() {
+    auto& map = engine().shared().get<LevelPlanesFuncsShared>();
+    if (map.isPlayClicked || gameObject()->name() == "Map") return;
+    lerpCamera = false;
+    clickedObjName = gameObject()->name();
+    hit = gameObject();
+    choose(gameObject());
+}
+
+void LevelPlanesFuncs::choose(GameObject* place) {
+    auto& map = engine().shared().get<LevelPlanesFuncsShared>();
     GameObject* btnObj = canvasPlayBtn.get();
     auto* playBtn = btnObj ? btnObj->getComponentInChildren<MissionSelection_CS>(true) : nullptr;
     if (place->compareTag("MissionPlace")) {
@@ -190,7 +205,10 @@ DL_COMPONENT(LevelPlanesFuncs) {
         .field("lerpSpeed", &L::lerpSpeed).field("lerpCamera", &L::lerpCamera).field("ray", &L::ray)
         .field("hit", &L::hit).field("clickedObjName", &L::clickedObjName)
         .op("LerpStop", &L::LerpStop).op("StartSwipeMap", &L::StartSwipeMap).op("LoadLevel", &L::LoadLevel)
-        .op("playClicked", &L::playClicked);
+        .op("playClicked", &L::playClicked).op("choosePlace", &L::choosePlace)
+        // The background load's progress, read-only (-1 before one is issued): a handle is not scene data.
+        .property<float>(
+            "asyncvar", [](const LevelPlanesFuncs& c) { return c.asyncvar ? c.asyncvar->progress : -1.0f; }, [](LevelPlanesFuncs&, const float&) {});
 }
 
 } // namespace dl

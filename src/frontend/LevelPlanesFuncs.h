@@ -50,11 +50,14 @@ public:
     void StartSwipeMap();
     void LoadLevel(const std::string& name);
     void playClicked() {}
+    // Chooses this place as a tap on it would (its screen label's button).
+    void choosePlace();
 
     // The main camera's ray through a screen point (pixels, bottom-left origin).
     static bool cameraRay(Engine& engine, Vec2 screen, Vec3& origin, Vec3& direction);
 
 private:
+    void choose(GameObject* place);
     void select(GameObject* place);
     void deselect();
     void enableMapControl(bool on);

@@ -44,6 +44,7 @@ void MainMenuScript::awake() {
     // The run-long music of the first screen serves as the menu's when the scene names none.
     if (!BgMusic) BgMusic = engine().find("AdAndMusic");
     refreshRewardButton();
+    showWallet();
 }
 
 void MainMenuScript::start() {
@@ -54,7 +55,7 @@ void MainMenuScript::start() {
     ticketStoreActive = menu.bonusGiven = spinPanelActive = settingPanelActive = socialMediaPanelActive = false;
     storeBundle = cashPanelActive = menu.QuitMenu = false;
     front::setSprite(plusBG, plusTexture);
-    front::setText(cashText, std::to_string(e.prefs().getInt(key::cash)));
+    front::setText(cashText, front::grouped(e.prefs().getInt(key::cash)));
 
     if (e.prefs().getInt(key::MusicOff) != 0) {
         musicBool = false;
@@ -99,18 +100,22 @@ void MainMenuScript::refreshRewardButton() {
     if (anim && !anim->isPlaying("daily bonus")) anim->play("daily bonus");
 }
 
-void MainMenuScript::update() {
-    Engine& e = engine();
-    Preferences& prefs = e.prefs();
+void MainMenuScript::showWallet() {
+    Preferences& prefs = engine().prefs();
     int cash = prefs.getInt(key::cash), tickets = prefs.getInt(key::Tickets);
     if (cash != shownCash_) {
         shownCash_ = cash;
-        front::setText(cashText, std::to_string(cash));
+        front::setText(cashText, front::grouped(cash));
     }
     if (tickets != shownTickets_) {
         shownTickets_ = tickets;
-        front::setText(NoofTickets, std::to_string(tickets));
+        front::setText(NoofTickets, front::grouped(tickets));
     }
+}
+
+void MainMenuScript::update() {
+    Engine& e = engine();
+    showWallet();
 
     if (playClicked && !loadingbar) {
         playTimer += e.time().deltaTime;
@@ -372,7 +377,7 @@ void MainMenuScript::CashAddFunc() {
     log().info("加钱");
     Preferences& prefs = engine().prefs();
     prefs.setInt(key::cash, prefs.getInt(key::cash) + kCoinVideoReward);
-    front::setText(cashText, std::to_string(prefs.getInt(key::cash)));
+    front::setText(cashText, front::grouped(prefs.getInt(key::cash)));
     prefs.flush();
 }
 

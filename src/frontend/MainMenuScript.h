@@ -106,6 +106,8 @@ private:
     void playOn(const Ref<GameObject>& panel, const char* clip);
     void playMusic(bool on);
     AudioSource* audio_ = nullptr;
+    // The wallet and tickets as the profile holds them, from the first frame on.
+    void showWallet();
     int shownCash_ = -1, shownTickets_ = -1;
 };
 

@@ -86,7 +86,6 @@ void MenuFocus::place() {
     GameObject* frame = focusFrame.get();
     if (!frame) return;
     Button* b = current_.get();
-    if (b) engine().ui().layout(); // only while a focus shows, so only in menus driven by keys
     Rect r;
     if (!reachable(b) || !engine().ui().rectOf(b->gameObject(), r)) {
         if (frame->activeSelf()) frame->setActive(false);
@@ -115,8 +114,6 @@ void MenuFocus::update() {
     if (in.keyDown(Key::Up) || in.padButtonDown(PadButton::DPadUp)) dir = Vec2(0, -1);
     if (in.keyDown(Key::Down) || in.padButtonDown(PadButton::DPadDown)) dir = Vec2(0, 1);
     bool press = in.keyDown(Key::Enter) || in.keyDown(Key::Space) || in.padButtonDown(PadButton::A);
-    // The UI lays itself out only when pointers need it; panels shown since then must count.
-    if (tab || press || dir != Vec2(0.0f)) e.ui().layout();
     if (tab || dir != Vec2(0.0f)) moveFocus(dir, tab, back);
 
     if (press) {

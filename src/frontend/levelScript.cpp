@@ -141,7 +141,10 @@ DL_COMPONENT(levelScript) {
         .op("BuyMissileLauncher", &levelScript::BuyMissileLauncher)
         .op("LoadLevel", &levelScript::LoadLevel)
         .op("startLvl", &levelScript::startLvl)
-        .op("scrollStrip", &levelScript::scrollStrip);
+        .op("scrollStrip", &levelScript::scrollStrip)
+        // The background load's progress, read-only (-1 before one is issued): a handle is not scene data.
+        .property<float>(
+            "asyncvar", [](const levelScript& c) { return c.asyncvar ? c.asyncvar->progress : -1.0f; }, [](levelScript&, const float&) {});
 }
 
 } // namespace dl

@@ -50,7 +50,10 @@ DL_COMPONENT(splash) {
         .field("xPosition", &splash::xPosition)
         .field("loadingbar", &splash::loadingbar)
         .op("LoadMenu", &splash::LoadMenu)
-        .op("EnableaAds_manager", &splash::EnableaAds_manager);
+        .op("EnableaAds_manager", &splash::EnableaAds_manager)
+        // The background load's progress, read-only (-1 before one is issued): a handle is not scene data.
+        .property<float>(
+            "async", [](const splash& c) { return c.async ? c.async->progress : -1.0f; }, [](splash&, const float&) {});
 }
 
 } // namespace dl

@@ -15,6 +15,8 @@ public:
     std::string profileKey = "cash";
     Ref<Text> label;
 
+    // Written as soon as the label exists, so the first frame a screen shows is right.
+    void awake() override { update(); }
     void update() override;
 
 private:

@@ -139,8 +139,11 @@ void weaponHandler::priceUi(bool buying) {
 // The price line of a chosen item: cleared when it is owned, else shown and
 // remembered for the way back. Returns whether the item is owned.
 bool weaponHandler::offer(bool have, std::string& remembered, const std::string& price) {
-    remembered = have ? std::string() : price;
-    front::setText(priceText, have ? std::string() : price);
+    // Shown as the item buttons show it ("2,000"); buying reads it back either way.
+    int value = 0;
+    const std::string shown = parsePrice(price, value) ? front::grouped(value) : price;
+    remembered = have ? std::string() : shown;
+    front::setText(priceText, have ? std::string() : shown);
     priceUi(!have);
     return have;
 }

@@ -29,6 +29,7 @@ void cameraShake::awake() {
 void cameraShake::onEnable() { originalPos = target()->transform().localPosition(); }
 
 void cameraShake::shake(float amount, float duration) {
+    useOwnNumbers_ = false;
     shakeAmount = amount;
     shakeDuration = duration;
     // Enabling again re-reads the rest pose, as a fresh enable would; an
@@ -36,11 +37,18 @@ void cameraShake::shake(float amount, float duration) {
     if (!enabled()) setEnabled(true);
 }
 
+void cameraShake::jolt(float amount, float duration) {
+    // A running game shake keeps going as it is: its draws are the race's.
+    if (shakeDuration > 0.0f && !useOwnNumbers_ && enabled()) return;
+    shake(amount, duration);
+    useOwnNumbers_ = true;
+}
+
 void cameraShake::update() {
     Transform& t = target()->transform();
     if (shakeDuration > 0.0f) {
         // Reduced motion still draws the offset, so the race's random numbers stay the same.
-        const Vec3 offset = insideUnitSphere(engine().random()) * shakeAmount;
+        const Vec3 offset = insideUnitSphere(useOwnNumbers_ ? ownNumbers_ : engine().random()) * shakeAmount;
         t.setLocalPosition(engine().userSettings().reducedMotion ? originalPos : originalPos + offset);
         shakeDuration -= engine().time().deltaTime * decreaseFactor;
     } else {

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 
 namespace dl {
@@ -18,6 +19,9 @@ public:
 
     // Restarts the shake: amount, duration, then enabled (re-reads the rest pose).
     void shake(float amount, float duration);
+    // A shake for the look of an impact: like shake(), but drawn from the
+    // shaker's own numbers, so adding one never changes the race.
+    void jolt(float amount, float duration);
 
     void awake() override;
     void onEnable() override;
@@ -25,6 +29,9 @@ public:
 
 private:
     GameObject* target() const;
+
+    Random ownNumbers_{0x5eedu};
+    bool useOwnNumbers_ = false;
 };
 
 } // namespace dl

@@ -19,6 +19,7 @@
 #include "profile/RaceSharedState.h"
 #include "race/LevelCatalogue.h"
 #include "race/RaceLinks.h"
+#include "services/AppLinks.h"
 
 namespace dl {
 
@@ -420,8 +421,14 @@ void endlessmodeGraphics::noRate() {
 void endlessmodeGraphics::feedBackFtn() { noRate(); }
 
 void endlessmodeGraphics::EmailUs() {
-    if (auto& links = engine().services().links)
-        links->composeMail(engine().services().setting(kSupportEmailSetting), kFeedbackSubject, kFeedbackBody);
+    // Without a mail address of our own the help page says where to write.
+    const std::string to = engine().services().setting(kSupportEmailSetting);
+    if (auto& links = engine().services().links) {
+        if (!to.empty())
+            links->composeMail(to, kFeedbackSubject, kFeedbackBody);
+        else
+            AppLinks::openSetting(engine(), setting::helpPageUrl);
+    }
     startTimer = true;
 }
 

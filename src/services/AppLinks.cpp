@@ -29,6 +29,7 @@ bool AppLinks::openApp(Engine& engine, const std::string& packageId) {
         return false;
     }
     if (links->launchApp(packageId) || links->openStorePage(packageId)) return true;
+    if (packageId == engine.services().setting(setting::packageId)) return openSetting(engine, setting::storePageUrl);
     std::string base = engine.services().setting(setting::appPageUrl);
     return !base.empty() && links->openUrl(base + packageId);
 }

@@ -31,6 +31,8 @@
 #include "frontend/levelScript.h"
 #include "frontend/missionMapView.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "engine/render/MeshRenderer.h"
 #include "frontend/storeBtnHandlers.h"
 #include "rewards/resetDailySpin.h"
 #include "frontend/weaponHandler.h"
@@ -39,6 +41,7 @@
 #include "rewards/TimerMgr.h"
 #include "services/AgreementHealth.h"
 #include "frontend/splash.h"
+#include "frontend/showBike.h"
 #include "support/TestEngine.h"
 
 namespace dl {
@@ -269,6 +272,52 @@ TEST(MainMenu, SoundAndMusicSwitchesWriteTheProfile) {
     menu.musicFtn();
     EXPECT_EQ(f.prefs().getInt(key::MusicOff), 1);
     EXPECT_EQ(menu.musicBG.get()->sprite, menu.musicOff);
+}
+
+// The two riders of the menu's road: the left one sees the right one with its
+// side ray (layer 9, a "Player" tag), so it passes the first car on the far
+// side instead of cutting across; the car on the left shoulder sends it back.
+TEST(MainMenu, ShowcaseRidersRideDownTheRoadRoundTheCars) {
+    test::TempDir dir;
+    Front f("mainMenu3", dir.path().string());
+    GameObject* right = f.engine->findPath("showRoad/rideRight");
+    GameObject* left = f.engine->findPath("showRoad/rideLeft");
+    ASSERT_TRUE(right && left);
+    struct Pass {
+        const char* car;
+        float side; // -1: the left rider passes it on the car's left, +1 on its right
+        float x = 0.0f;
+        bool seen = false;
+    };
+    Pass passes[] = {{"showRoad/carA", -1.0f}, {"showRoad/carB", 1.0f}};
+    const float rightLane = right->transform().position().x;
+    for (int i = 0; i < 60 * 14; ++i) {
+        f.frames(1);
+        const Vec3 l = left->transform().position();
+        for (Pass& p : passes) {
+            const Vec3 c = f.engine->findPath(p.car)->transform().position();
+            if (!p.seen && l.z >= c.z) {
+                p.seen = true;
+                p.x = l.x - c.x;
+            }
+        }
+        ASSERT_NEAR(right->transform().position().x, rightLane, 0.01f) << "the right rider keeps its lane, frame " << i;
+        for (GameObject* b : {left, right}) {
+            auto* anim = b->findChild("opponentFatguy")->getComponent<Animation>();
+            ASSERT_NE(anim, nullptr);
+            ASSERT_FALSE(anim->isPlaying("death")) << b->name() << " crashed at frame " << i;
+        }
+    }
+    for (const Pass& p : passes) {
+        ASSERT_TRUE(p.seen) << p.car << " was never reached";
+        EXPECT_GT(p.x * p.side, 1.5f) << p.car << ": passed " << p.x << " from it";
+    }
+    EXPECT_GT(left->transform().position().z, 100.0f);
+    EXPECT_TRUE(f.engine->findPath("showRoad/rideLeft/opponentFatguy")->getComponent<Animation>()->isPlaying("idle boost"))
+        << "no race ridden yet: the riders wait in the boost stance";
+    f.frames(70);
+    EXPECT_FALSE(left->activeSelf());
+    EXPECT_FALSE(right->activeSelf());
 }
 
 TEST(MainMenu, KeysMoveAVisibleFocusAndEnterPresses) {
@@ -552,6 +601,60 @@ TEST(Garage, PaintChoicesDressThePreview) {
     store.nextBike();
     EXPECT_EQ(f.engine->shared().get<BikeSelectionShared>().bikeCount, 2);
     EXPECT_EQ(store.bikeTexture, "harleyyellow") << "an unbought preview is not kept";
+}
+
+TEST(MissionMap, PlacesShowTheirLevelAndLockAndTheirLabelsChooseThem) {
+    test::TempDir dir;
+    Front f("bikeSelectLevel 2", dir.path().string(), [](Preferences& p) {
+        setFlag(p, key::level1Unlocked, true);
+        setFlag(p, "level5Unlocked", true);
+    });
+    f.get<storeBtnHandlers>().nextBtnFtn();
+    f.frames(1);
+    f.engine->findObjectOfType<missionMapView>(true)->open();
+    f.frames(3);
+    auto pillarColour = [&](const char* place) {
+        return f.engine->findPath(std::string("missionMap/") + place + "/pillar")->getComponent<MeshRenderer>()->color;
+    };
+    EXPECT_NE(pillarColour("5"), pillarColour("6")) << "a locked place looks locked";
+    EXPECT_EQ(pillarColour("5"), pillarColour("1"));
+    auto plate = [&](const char* place) { return f.engine->findPath(std::string("levelselection/mapUi/places/") + place); };
+    EXPECT_EQ(plate("5")->getComponent<Text>()->text, "5");
+    EXPECT_EQ(plate("6")->getComponent<Text>()->text, "6 LOCKED");
+    ASSERT_TRUE(plate("5")->activeInHierarchy());
+    // The label stands over its place.
+    Rect r;
+    ASSERT_TRUE(f.engine->ui().rectOf(plate("5"), r));
+    auto* cam = f.engine->findWithTag("MainCamera")->getComponent<Camera>();
+    Vec3 top = cam->worldToScreenPoint(f.engine->findPath("missionMap/5/top")->transform().position(),
+                                       f.engine->screenWidth(), f.engine->screenHeight());
+    EXPECT_NEAR(r.x + r.w * 0.5f, top.x, 2.0f);
+    EXPECT_NEAR(r.y + r.h, float(f.engine->screenHeight()) - top.y, 2.0f);
+    // Pressing the label chooses the place: an open one offers its play button, a locked one does not.
+    auto* play = f.engine->findPath("levelselection/mapUi/canvasPlayBtn/play")->getComponent<MissionSelection_CS>();
+    plate("5")->getComponent<Button>()->click();
+    f.frames(1);
+    EXPECT_EQ(play->levelNumber, "5");
+    EXPECT_TRUE(f.active("levelselection/mapUi/canvasPlayBtn"));
+    EXPECT_TRUE(f.active("levelselection/mapUi/canvasMain"));
+    // A controller's B lets go of the place first, as Escape does; the map stays.
+    f.engine->beforeFrame = [](Engine& e) { e.input().setPadButton(PadButton::B, true); };
+    f.frames(1);
+    f.engine->beforeFrame = [](Engine& e) { e.input().setPadButton(PadButton::B, false); };
+    f.frames(1);
+    f.engine->beforeFrame = nullptr;
+    EXPECT_FALSE(f.active("levelselection/mapUi/canvasMain"));
+    EXPECT_TRUE(f.active("levelselection/mapUi"));
+    plate("6")->getComponent<Button>()->click();
+    f.frames(1);
+    EXPECT_TRUE(f.active("levelselection/mapUi/canvasPlayBtn")) << "the play button stays, starting nothing";
+    play->PlayClicked();
+    f.frames(200);
+    EXPECT_EQ(f.scene(), "bikeSelectLevel 2");
+    // Closed, the map shows no labels.
+    f.engine->findObjectOfType<missionMapView>(true)->close();
+    f.frames(2);
+    EXPECT_FALSE(plate("5")->activeInHierarchy());
 }
 
 TEST(MissionMap, ChoosingAPlaceSelectsItsLevelForThePlayButton) {

@@ -279,6 +279,19 @@ TEST(RaceManager, RatingPromptAfterMoreThanFiveRaces) {
     EXPECT_EQ(race.shared().get<EndlessmodeGraphicsShared>().try_count, 0);
 }
 
+TEST(RaceManager, WithoutAMailAddressFeedbackOpensTheHelpPage) {
+    Race race({.level = 4});
+    auto links = std::make_shared<RecordingLinks>();
+    race.engine().services().links = links;
+    race.engine().services().settings.erase("supportEmail");
+    race.engine().services().settings["helpPageUrl"] = "https://dustline.test/help";
+    race.startRacing();
+    race.manager().EmailUs();
+    EXPECT_TRUE(links->mails.empty());
+    ASSERT_EQ(links->urls.size(), 1u);
+    EXPECT_EQ(links->urls[0], "https://dustline.test/help");
+}
+
 TEST(RaceManager, DecliningTheRatingOffersFeedbackThenCompletes) {
     Race race({.level = 4});
     auto links = std::make_shared<RecordingLinks>();

@@ -13,6 +13,10 @@ FRAME = [0.1, 0.07, 0.05, 0.88]
 DIM = [0, 0, 0, 0.55]
 GREY_BUTTON = [0.7, 0.7, 0.7, 1]
 WARNING = [1, 0.35, 0.2, 1]
+# Behind every race text: dark and nearly opaque, so white and gold keep a
+# contrast of at least 4.5:1 on the bright dune as on the dark mesa.
+PLATE = [0.07, 0.05, 0.04, 0.86]
+RIM = [1, 1, 1, 0.8]  # the light edge of a hold button; gold while held
 
 
 def rect(anchor_min, anchor_max, offset_min, offset_max):
@@ -79,6 +83,10 @@ def game_play():
                 panel(WHITE, sprite="pause"),
                 click("Paused"),
             ),
+            obj("coinPlate",
+                rect([0, 0], [0, 0], [12, 14], [236, 82]),
+                panel(PLATE, raycastTarget=False),
+            ),
             obj("coinIcon",
                 rect([0, 0], [0, 0], [20, 20], [76, 76]),
                 panel(WHITE, sprite="coin", raycastTarget=False),
@@ -92,34 +100,39 @@ def game_play():
                 panel(WHITE, sprite="shield", raycastTarget=False),
                 children=[
                     obj("noOfshield",
-                        rect([1, 0], [1, 0], [8, 0], [120, 56]),
-                        text("0", 34, WHITE, "left", bold=True),
+                        rect([1, 0], [1, 0], [8, 4], [72, 52]),
+                        panel(PLATE, raycastTarget=False),
+                        text("0", 34, WHITE, "center", bold=True),
                     ),
                 ],
             ),
             obj("LeftButton",
                 rect([0, 1], [0, 1], [20, -330], [180, -190]),
-                panel([1, 1, 1, 0.25]),
-                comp("HoldButton", buttonName="LeftButton"),
+                panel(RIM),
+                comp("HoldButton", buttonName="LeftButton", pressedColor=GOLD),
                 children=[
+                    obj("face", rect([0, 0], [1, 1], [4, 4], [-4, -4]), panel(PLATE, raycastTarget=False)),
                     obj("arrow", FULL, text("<", 80, WHITE, "center", bold=True)),
                 ],
             ),
             obj("RightButton",
                 rect([1, 1], [1, 1], [-180, -330], [-20, -190]),
-                panel([1, 1, 1, 0.25]),
-                comp("HoldButton", buttonName="RightButton"),
+                panel(RIM),
+                comp("HoldButton", buttonName="RightButton", pressedColor=GOLD),
                 children=[
+                    obj("face", rect([0, 0], [1, 1], [4, 4], [-4, -4]), panel(PLATE, raycastTarget=False)),
                     obj("arrow", FULL, text(">", 80, WHITE, "center", bold=True)),
                 ],
             ),
             obj("punchHint",
                 rect([0, 1], [0, 1], [10, -60], [150, -20]),
-                text("PUNCH", 22, [1, 1, 1, 0.6], "center"),
+                panel(PLATE, raycastTarget=False),
+                text("PUNCH", 22, WHITE, "center", bold=True),
             ),
             obj("kickHint",
                 rect([1, 1], [1, 1], [-150, -60], [-10, -20]),
-                text("KICK", 22, [1, 1, 1, 0.6], "center"),
+                panel(PLATE, raycastTarget=False),
+                text("KICK", 22, WHITE, "center", bold=True),
             ),
         ],
     )
@@ -134,7 +147,7 @@ def dim_screen(name, order, frame_rect, children):
 
 
 def pause_panel():
-    return dim_screen("pausePanel", 10, rect([0.5, 0.5], [0.5, 0.5], [-500, -230], [-20, 230]), [
+    return dim_screen("pausePanel", 16, rect([0.5, 0.5], [0.5, 0.5], [-500, -230], [-20, 230]), [
         obj("title",
             rect([0, 0], [1, 0], [0, 24], [0, 90]),
             text("PAUSED", 48, GOLD, "center", bold=True),
@@ -150,10 +163,10 @@ def pause_panel():
 
 
 def stats_panel():
-    return obj("statsPanel", FULL, comp("Canvas", sortOrder=13),
+    return obj("statsPanel", FULL, comp("Canvas", sortOrder=18),
         active=False,
         children=[
-            obj("frame", rect([0.5, 0.5], [0.5, 0.5], [20, -280], [500, 280]), panel(FRAME),
+            obj("frame", rect([0.5, 0.5], [0.5, 0.5], [20, -246], [500, 290]), panel(FRAME),
                 children=[
                     obj("title",
                         rect([0, 0], [1, 0], [0, 20], [0, 70]),
@@ -168,7 +181,7 @@ def stats_panel():
 
 
 def game_over_panel():
-    return dim_screen("gameOverPanel", 12, rect([0.5, 0.5], [0.5, 0.5], [-500, -200], [-20, 200]), [
+    return dim_screen("gameOverPanel", 17, rect([0.5, 0.5], [0.5, 0.5], [-500, -200], [-20, 200]), [
         obj("title",
             rect([0, 0], [1, 0], [0, 24], [0, 100]),
             text("GAME OVER", 52, WARNING, "center", bold=True),
@@ -183,7 +196,7 @@ def game_over_panel():
 
 
 def level_complete_panel():
-    return dim_screen("levelCompletePanel", 12, rect([0.5, 0.5], [0.5, 0.5], [-500, -200], [-20, 200]), [
+    return dim_screen("levelCompletePanel", 17, rect([0.5, 0.5], [0.5, 0.5], [-500, -200], [-20, 200]), [
         obj("title",
             rect([0, 0], [1, 0], [0, 24], [0, 100]),
             text("LEVEL COMPLETE", 46, GOLD, "center", bold=True),
@@ -219,7 +232,7 @@ def loading_panel():
 
 
 def warning_box():
-    return dim_screen("warningBox", 14, rect([0.5, 0.5], [0.5, 0.5], [-310.0, -200.0], [310.0, 200.0]), [
+    return dim_screen("warningBox", 19, rect([0.5, 0.5], [0.5, 0.5], [-310.0, -200.0], [310.0, 200.0]), [
         obj("title",
             rect([0, 0], [1, 0], [0, 20], [0, 80]),
             text("MISSILE LAUNCHER", 44, GOLD, "center", bold=True),
@@ -248,7 +261,7 @@ def warning_box():
 
 def question_panel(name, title, ask, yes, no):
     """A dimmed two-button question: yes and no are (object, op, label)."""
-    return dim_screen(name, 15, rect([0.5, 0.5], [0.5, 0.5], [-300.0, -170.0], [300.0, 170.0]), [
+    return dim_screen(name, 19, rect([0.5, 0.5], [0.5, 0.5], [-300.0, -170.0], [300.0, 170.0]), [
         obj("title",
             rect([0, 0], [1, 0], [0, 24], [0, 90]),
             text(title, 42, GOLD, "center", bold=True),

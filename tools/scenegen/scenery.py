@@ -311,3 +311,12 @@ MESA_ROCKS = [
     ((-9.543, 0, -731.259), 1.921, 34.39004581547069),
 ]
 
+
+
+# Reflector posts beside both shoulders, one every POST_STEP along the road
+# (more than two a second at cruising speed): the roadside detail that streams
+# past. Computed rather than listed, as they stand in a plain row.
+POST_X = (-0.65, 6.35)
+POST_FIRST_Z, POST_LAST_Z, POST_STEP = -990.0, 890.0, 14.0
+ROADSIDE_POSTS = [(x, POST_FIRST_Z + POST_STEP * i)
+                  for i in range(int((POST_LAST_Z - POST_FIRST_Z) / POST_STEP) + 1) for x in POST_X]

@@ -8,12 +8,14 @@ import scenery
 from nodes import comp, mesh, obj
 
 # name, sun rotation, sun rgb, sun intensity, ambient rgb, fog rgb, fog start, fog end, ground rgb, ground texture
+# The fog starts well past where a hazard must be read (about 5 s ahead at cruising speed); its end,
+# past which nothing is drawn, stays where it was for the frame budget.
 TRACKS = [
-    ("canyonTrack", [55, -35, 0], [1.0, 0.93, 0.82], 1.05, [0.5, 0.4, 0.36], [0.78, 0.6, 0.45], 80, 320,
+    ("canyonTrack", [55, -35, 0], [1.0, 0.93, 0.82], 1.05, [0.5, 0.4, 0.36], [0.78, 0.6, 0.45], 150, 320,
      [0.86, 0.6, 0.45], "dirt"),
-    ("duneTrack", [62, 20, 0], [1.0, 0.98, 0.9], 1.15, [0.56, 0.56, 0.6], [0.86, 0.84, 0.78], 120, 480,
+    ("duneTrack", [62, 20, 0], [1.0, 0.98, 0.9], 1.15, [0.56, 0.56, 0.6], [0.86, 0.84, 0.78], 200, 480,
      [1.0, 0.9, 0.7], "sand"),
-    ("mesaTrack", [12, 65, 0], [1.0, 0.62, 0.38], 0.85, [0.42, 0.3, 0.42], [0.62, 0.4, 0.42], 70, 380,
+    ("mesaTrack", [12, 65, 0], [1.0, 0.62, 0.38], 0.85, [0.42, 0.3, 0.42], [0.62, 0.4, 0.42], 150, 380,
      [0.7, 0.46, 0.34], "dirt"),
 ]
 
@@ -23,6 +25,8 @@ DUNE_RGB = [0.98, 0.84, 0.6]
 MESA_RGB = [0.55, 0.28, 0.22]
 MESA_CAP_RGB = [0.42, 0.22, 0.2]
 WOOD_RGB = [0.3, 0.2, 0.16]
+POST_RGB = [0.92, 0.92, 0.9]
+REFLECTOR_RGB = [1.0, 0.45, 0.08]
 
 # Dune signposts on the right shoulder, every 210 from -850.
 SIGN_X, SIGN_FIRST_Z, SIGN_STEP, SIGN_COUNT = 6.15, -850.0, 210.0, 9
@@ -106,6 +110,18 @@ SCENERY = {
 }
 
 
+def roadside_posts():
+    """Reflector posts on both shoulders of every look: close enough to the road to stream past."""
+    white = dict(color=rgba(POST_RGB), isStatic=True)
+    amber = dict(color=rgba(REFLECTOR_RGB), isStatic=True)
+    children = []
+    for i, (x, z) in enumerate(scenery.ROADSIDE_POSTS):
+        children.append(obj("post%d" % i, mesh("box", **white), position=[x, 0.45, z], scale=[0.12, 0.9, 0.12]))
+        children.append(obj("reflector%d" % i, mesh("box", **amber), position=[x, 0.78, z - 0.065],
+                            scale=[0.09, 0.14, 0.02]))
+    return obj("roadsidePosts", children=children)
+
+
 def track(row):
     name, sun_rot, sun_rgb, intensity, ambient, fog_rgb, fog_start, fog_end, ground_rgb, ground_tex = row
     return obj(name, children=[
@@ -115,7 +131,7 @@ def track(row):
         # The ground reaches 200 past either end of the road.
         obj("ground", mesh("plane", color=rgba(ground_rgb), texture=ground_tex, uvScale=[60, 200], isStatic=True),
             position=[road.ROAD_X, -0.01, road.middle_z()], scale=[600, 1, road.length() + 400]),
-    ] + SCENERY[name]())
+    ] + SCENERY[name]() + [roadside_posts()])
 
 
 def track_names():

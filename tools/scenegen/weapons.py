@@ -204,8 +204,11 @@ def weapon_hud():
                                [0.95, 0.9, 0.8, 0.9], "circle", _bat_label()),
                        _button("fire", _rect([1, 0.5], [1, 0.5], [-130, -110], [-20, 0]), "WeaponFire",
                                [1, 0.55, 0.15, 0.95], "ammunition"),
-                       _text("bullets", "20", 30, _rect([1, 0.5], [1, 0.5], [-210, -80], [-135, -30]),
-                             [1, 0.95, 0.6, 1], "right", True)]),
+                       # On a plate, as every race text: it reads on the bright dune.
+                       obj("bullets", _rect([1, 0.5], [1, 0.5], [-210, -80], [-135, -30]),
+                           comp("Panel", color=[0.07, 0.05, 0.04, 0.86], raycastTarget=False),
+                           comp("Text", text="20", fontSize=30, color=[1, 0.95, 0.6, 1], alignment="center",
+                                verticalAlignment="middle", bold=True))]),
                    obj("shieldButton", _rect([0, 0.5], [0, 0.5], [280, -115], [340, -55]),
                        comp("Image", color=[0.4, 0.8, 1, 0.95], sprite="shield", raycastTarget=True),
                        comp("Button", onClick={"target": "bikeParent", "component": "weaponAI",
@@ -218,7 +221,7 @@ def weapon_hud():
                                obj("fill", _rect([0, 0], [1, 1], [3, 3], [-3, -3]),
                                    comp("Image", color=[1, 0.7, 0.1, 1], fillMethod="horizontal", fillAmount=1.0))])]),
                    obj("carsLeft", _rect([0.5, 1], [0.5, 1], [-150, -130], [150, -80]),
-                       comp("Panel", color=[0.1, 0.05, 0.03, 0.7], raycastTarget=False), children=[
+                       comp("Panel", color=[0.1, 0.05, 0.03, 0.86], raycastTarget=False), children=[
                            _text("caption", "CARS LEFT", 22, _rect([0, 0], [0.65, 1], [10, 0], [0, 0]),
                                  [1, 0.9, 0.7, 1], "left", True),
                            _text("carHitText", "0", 30, _rect([0.65, 0], [1, 1], [0, 0], [-10, 0]),

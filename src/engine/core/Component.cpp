@@ -14,6 +14,7 @@ void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
     if (!gameObject_ || !gameObject_->committed_ || destroying_) return;
+    world().touchStructure();
     if (gameObject_->activeInHierarchy()) {
         if (e) {
             if (!awoken_) {

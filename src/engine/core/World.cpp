@@ -116,6 +116,7 @@ void World::commit(std::vector<std::unique_ptr<GameObject>>& objects, std::vecto
 
 void World::onComponentAdded(Component* c) {
     GameObject* o = c->gameObject_;
+    ++structureVersion_;
     startsDue_ = true;
     if (!c->inEngineList_) {
         c->inEngineList_ = true;
@@ -132,6 +133,7 @@ void World::onComponentAdded(Component* c) {
 }
 
 void World::onActiveChanged(GameObject* o, bool nowActive) {
+    ++structureVersion_;
     startsDue_ = true;
     if (nowActive) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -172,6 +174,7 @@ void World::reindexTag(GameObject* o, const std::string& oldTag) {
 
 void World::reparented(GameObject* o, GameObject* oldParent) {
     if (!o->committed_) return;
+    ++structureVersion_;
     if (!oldParent && o->parent_) roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
     if (oldParent && !o->parent_) roots_.push_back(o);
     o->updateActiveInHierarchy(o->parent_ ? o->parent_->activeInHierarchy_ : true);
@@ -240,8 +243,11 @@ GameObject* World::instantiate(const GameObject* original, GameObject* parent) {
                 auto it = map.find(r);
                 if (it != map.end()) r = it->second;
             }
-            // Lists must have the right length before their items are set.
-            if (f.kind == FieldKind::List) f.set(static_cast<Component*>(p.to), f.get(static_cast<const Component*>(p.from)), p.to->gameObject_, nullptr);
+            // Lists must have the right length before their items are set: as many empty
+            // handles (the original's paths cannot be resolved here, which left copies empty).
+            if (f.kind == FieldKind::List)
+                f.set(static_cast<Component*>(p.to), Json(std::vector<Json>(refs.size(), Json(nullptr))),
+                      p.to->gameObject_, nullptr);
             f.setRefs(static_cast<Component*>(p.to), refs);
         }
     }
@@ -252,6 +258,9 @@ GameObject* World::instantiate(const GameObject* original, GameObject* parent) {
     }
     std::vector<GameObject*> newRoots;
     commit(made, newRoots);
+    // The batch's own root has a parent outside it: activity (and so waking)
+    // comes from that parent, as for a prefab made under one.
+    if (parent) reparented(top, nullptr);
     return top;
 }
 
@@ -287,6 +296,7 @@ void World::collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
 }
 
 void World::destroyComponentNow(Component* c) {
+    ++structureVersion_;
     if (c->awoken_ && c->enabled_ && c->gameObject_->activeInHierarchy_) c->onDisable();
     if (c->awoken_) c->onDestroy();
     cancelInvokes(c, {}, true);
@@ -306,6 +316,7 @@ void World::destroyComponentNow(Component* c) {
 
 void World::destroyNow(GameObject* root) {
     if (!root->isAlive()) return;
+    ++structureVersion_;
     std::vector<GameObject*> all;
     collectSubtree(root, all);
     for (GameObject* o : all) {
@@ -399,6 +410,7 @@ void World::processDestroyQueue() {
 }
 
 void World::destroyAllExceptKept() {
+    ++structureVersion_;
     std::vector<Ref<GameObject>> doomed;
     for (GameObject* r : roots_)
         if (!r->keep_) doomed.emplace_back(r);

@@ -129,6 +129,11 @@ public:
     void reindexName(GameObject* o, const std::string& oldName);
     void reindexTag(GameObject* o, const std::string& oldTag);
     void reparented(GameObject* o, GameObject* oldParent);
+    // Grows whenever an object is activated, deactivated, reparented or
+    // destroyed, or a component is added, enabled, disabled or destroyed, so
+    // that caches of the hierarchy (the UI layout) know when to rebuild.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void touchStructure() { ++structureVersion_; }
 
     // Scheduler.
     void addInvoke(Component* owner, std::string_view name, float delay, float repeat,
@@ -250,6 +255,7 @@ private:
     // on a frame where nothing changed, and starts keep their order.
     std::vector<Component*> startQueue_;
     bool startsDue_ = false;
+    std::uint64_t structureVersion_ = 0;
     std::vector<Component*> scratchStarts_;
     bool componentsHaveHoles_ = false;
     std::vector<GameObject*> destroyQueue_;

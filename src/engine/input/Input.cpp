@@ -111,6 +111,7 @@ void Input::setPadButton(PadButton b, bool held) {
     auto i = std::size_t(b);
     if (i >= padHeld_.size()) return;
     if (held && !padHeld_[i]) padDown_[i] = true;
+    if (!held && padHeld_[i]) padUp_[i] = true;
     padHeld_[i] = held;
 }
 
@@ -120,6 +121,7 @@ void Input::beginFrame() {
     down_.fill(false);
     up_.fill(false);
     padDown_.fill(false);
+    padUp_.fill(false);
     // Ended touches are reported for one frame only.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {

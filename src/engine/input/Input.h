@@ -96,6 +96,7 @@ public:
     // Game controllers, all connected ones combined.
     bool padButton(PadButton b) const { return padHeld_[std::size_t(b)]; }
     bool padButtonDown(PadButton b) const { return padDown_[std::size_t(b)]; }
+    bool padButtonUp(PadButton b) const { return padUp_[std::size_t(b)]; }
     float padAxis(PadAxis a) const { return padAxes_[std::size_t(a)]; }
     int padCount() const { return padCount_; }
 
@@ -144,6 +145,7 @@ private:
 
     std::array<bool, std::size_t(PadButton::Count)> padHeld_{};
     std::array<bool, std::size_t(PadButton::Count)> padDown_{};
+    std::array<bool, std::size_t(PadButton::Count)> padUp_{};
     std::array<float, std::size_t(PadAxis::Count)> padAxes_{};
     int padCount_ = 0;
 

@@ -41,6 +41,7 @@ int Camera::targetId(const TextureLibrary& textures) {
 
 DL_COMPONENT(Camera) {
     b.field("fieldOfView", &Camera::fieldOfView)
+        .field("fieldOfViewBoost", &Camera::fieldOfViewBoost)
         .field("nearClipPlane", &Camera::nearClipPlane)
         .field("farClipPlane", &Camera::farClipPlane)
         .field("depth", &Camera::depth)

@@ -13,6 +13,9 @@ class TextureLibrary;
 class Camera : public Component {
   public:
     float fieldOfView = 60.0f; // vertical, degrees
+    // Degrees drawn on top of fieldOfView by effects (the widening at speed),
+    // so whatever sets the view keeps its own value.
+    float fieldOfViewBoost = 0.0f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     float depth = 0.0f;

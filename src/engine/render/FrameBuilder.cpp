@@ -176,7 +176,7 @@ void FrameBuilder::visit(World& world, GameObject* o, RenderFrame& frame) {
             CameraView& v = frame.cameras.emplace_back();
             v.position = tr.position();
             v.rotation = tr.rotation();
-            v.fovDegrees = cam->fieldOfView;
+            v.fovDegrees = cam->fieldOfView + cam->fieldOfViewBoost;
             v.nearClip = cam->nearClipPlane;
             v.farClip = cam->farClipPlane;
             v.viewport = Rect{cam->viewport.x, cam->viewport.y, cam->viewport.z, cam->viewport.w};

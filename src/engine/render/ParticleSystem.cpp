@@ -43,6 +43,23 @@ ParticleSystem::Look ParticleSystem::lookOf(const std::string& preset) {
         l.startColor = Color(1.0f, 0.96f, 0.65f, 1.0f);
         l.endColor = Color(1.0f, 0.8f, 0.3f, 0.0f);
         l.additive = true;
+    } else if (preset == "dust") {
+        // Thrown along the emitter's up axis in a narrow fan: a wheel's dust
+        // is aimed along the road at a share of the bike's speed (speedScale)
+        // and drag lets it fall behind as it spreads.
+        l.rate = 20;
+        l.duration = 1.0f;
+        l.lifeMin = 0.5f;
+        l.lifeMax = 1.0f;
+        l.speedMin = 0.85f;
+        l.speedMax = 1.0f;
+        l.spread = 0.02f;
+        l.gravity = 0.8f;
+        l.drag = 0.3f;
+        l.startSize = 0.3f;
+        l.endSize = 1.5f;
+        l.startColor = Color(0.5f, 0.46f, 0.4f, 0.7f);
+        l.endColor = Color(0.56f, 0.53f, 0.48f, 0.0f);
     } else { // smoke
         l.rate = 18;
         l.duration = 1.0f;

@@ -158,10 +158,14 @@ void UiSystem::layout() {
     for (Canvas* c : order_)
         visit(c->gameObject(), screen, -1, s);
     stale_ = false;
+    laidOutVersion_ = world_.structureVersion();
+    laidOutFrame_ = std::uint64_t(world_.time().frameCount);
 }
 
 void UiSystem::ensureLayout() {
-    if (stale_) layout();
+    if (stale_ || laidOutVersion_ != world_.structureVersion() ||
+        laidOutFrame_ != std::uint64_t(world_.time().frameCount))
+        layout();
 }
 
 bool UiSystem::rectOf(const GameObject* o, Rect& out) const {
@@ -235,6 +239,7 @@ void UiSystem::processInput() {
         buttonStates_ = false;
         return;
     }
+    // Without pointers there is nothing to hand out; queries lay out on demand.
     if (touches == 0 && presses_.empty() && !in.pointerPresent() && !buttonStates_) return;
 
     layout();

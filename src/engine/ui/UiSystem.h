@@ -60,13 +60,17 @@ class UiSystem {
     void setTextures(const TextureLibrary* textures) { textures_ = textures; }
     const TextureLibrary* textures() const { return textures_; }
 
-    // Lays out now; processInput and buildRenderList do it themselves.
+    // Lays out now. Nobody needs to call it: pointers, hit tests and drawing
+    // lay out first whenever the frame or the hierarchy changed since the last
+    // layout, so keyboard and controller screens (no pointer at all) see the
+    // same layout as the mouse does.
     void layout();
     // The rectangle of a UI object in pixels, false when it is not under an active canvas.
     bool rectOf(const GameObject* object, Rect& out) const;
     // The object a pointer at `pos` (top-left pixels) would press: the topmost
     // raycast target there, or the button, slider or hold button it belongs
-    // to; null when it would reach nothing.
+    // to; null when it would reach nothing. Panels shown or hidden earlier in
+    // this frame count; a rect or scale written this frame counts from the next.
     GameObject* hitTest(Vec2 pos);
 
     // The selection source: the button pressed last (its object), so that a
@@ -135,6 +139,8 @@ class UiSystem {
     std::vector<Label> labels_;
     std::string labelChars_;
     bool stale_ = true;         // something ran since the last layout
+    std::uint64_t laidOutVersion_ = 0; // the world's structure version at the last layout
+    std::uint64_t laidOutFrame_ = ~std::uint64_t(0);
     bool buttonStates_ = false; // some button shows pressed or highlighted
     Ref<GameObject> currentSelected_;
 };

@@ -3,8 +3,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 
@@ -77,6 +79,56 @@ bool DesktopLinks::allowedAddress(const std::string& url) {
     return false;
 }
 
+void DesktopLinks::setPagesDir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
+    pagesDir_ = ec ? std::string() : p.string();
+    while (pagesDir_.size() > 1 && pagesDir_.back() == '/') pagesDir_.pop_back();
+}
+
+std::string DesktopLinks::fileUrl(const std::string& absolutePath) {
+    std::string out = "file://";
+    out.reserve(out.size() + absolutePath.size() * 3);
+    for (unsigned char c : absolutePath) {
+        if (c == '/' || unreserved(c))
+            out += char(c);
+        else
+            percent(out, c);
+    }
+    return out;
+}
+
+bool DesktopLinks::allowedPage(const std::string& url) const {
+    if (pagesDir_.empty() || !startsWith(url, "file:///")) return false;
+    for (unsigned char c : url)
+        if (!safeUrlChar(c)) return false;
+    // Undo the escapes; a page name is plain, so anything odd in it is refused.
+    std::string path;
+    for (std::size_t i = 7; i < url.size(); ++i) {
+        char c = url[i];
+        if (c == '%') {
+            if (i + 2 >= url.size() || !std::isxdigit(static_cast<unsigned char>(url[i + 1])) ||
+                !std::isxdigit(static_cast<unsigned char>(url[i + 2])))
+                return false;
+            c = char(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            if (c == '\0') return false;
+            i += 2;
+        } else if (c == '?' || c == '#') {
+            return false;
+        }
+        path += c;
+    }
+    const std::string prefix = pagesDir_ + "/";
+    if (path.rfind(prefix, 0) != 0) return false;
+    const std::string name = path.substr(prefix.size());
+    if (name.size() < 6 || name.find('/') != std::string::npos || name.front() == '.' ||
+        name.compare(name.size() - 5, 5, ".html") != 0)
+        return false;
+    std::error_code ec;
+    // A link that is not a plain file (another folder, a device) is no page of ours.
+    return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::regular;
+}
+
 std::string DesktopLinks::mailEscape(const std::string& text) {
     std::string out;
     out.reserve(text.size() * 3);
@@ -146,8 +198,9 @@ void DesktopLinks::reap() {
 
 bool DesktopLinks::openUrl(const std::string& url) {
     reap();
-    if (!allowedAddress(url)) {
-        log().warn("refusing to open the address '{}': only https addresses and mail with a subject and a body are opened",
+    if (!allowedAddress(url) && !allowedPage(url)) {
+        log().warn("refusing to open the address '{}': only https addresses, mail with a subject and a body and the "
+                   "game's own pages are opened",
                    escapeForLog(url));
         return false;
     }

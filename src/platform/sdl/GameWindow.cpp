@@ -82,6 +82,7 @@ struct GameWindow::Impl {
     std::vector<double> frameMs; // with --timings: each frame, swap included
     std::vector<int> frameDrawCalls;
     int reusedSceneFrames = 0;
+    int maxDrawCalls = 0; // the most draw calls of one timed frame
     Steady::time_point opened;
     bool screenshotWanted = false;
     bool quit = false;
@@ -310,6 +311,7 @@ int GameWindow::run(Engine& engine) {
             m.frameMs.push_back(ms(t0, Steady::now()));
             m.frameDrawCalls.push_back(m.drewThisStep ? m.renderer.drawCallsLastFrame() : 0);
             m.reusedSceneFrames += m.renderer.lastFrameReusedScene() ? 1 : 0;
+            m.maxDrawCalls = std::max(m.maxDrawCalls, int(m.renderer.drawCallsLastFrame()));
             if (m.framesDrawn == 1) {
                 firstFrameNs = monotonicNs();
                 firstFrameAt = Steady::now();
@@ -320,6 +322,7 @@ int GameWindow::run(Engine& engine) {
             std::ofstream out(m.options.timings);
             out << "{\"firstFrameNs\": " << firstFrameNs << ", \"openToFirstFrameMs\": " << ms(m.opened, firstFrameAt)
                 << ", \"maxRssKiB\": " << use.ru_maxrss << ", \"reusedSceneFrames\": " << m.reusedSceneFrames
+                << ", \"maxDrawCalls\": " << m.maxDrawCalls
                 << ", \"frameMs\": [";
             for (std::size_t i = 0; i < m.frameMs.size(); ++i) out << (i ? ", " : "") << m.frameMs[i];
             out << "], \"drawCalls\": [";

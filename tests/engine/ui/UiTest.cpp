@@ -10,7 +10,9 @@
 #include "engine/ui/Gui.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
 #include "engine/ui/UiSystem.h"
 #include "support/TestEngine.h"
 
@@ -436,6 +438,33 @@ TEST_F(UiScene, HoverHighlightsAndHitTestNamesTheReceiver) {
     engine->beforeFrame = [&](Engine& e) { e.input().setPointerHover(false, Vec2(0, 0)); };
     engine->frame();
     EXPECT_FALSE(b->highlighted);
+}
+
+// Keyboard and controller screens never have a pointer; what a hit test says
+// must still follow the screen, whatever changed and when.
+TEST_F(UiScene, WithoutAPointerHitTestsFollowTheScreen) {
+    json cover = obj("cover", {uirect(0.25, 0.25, 0.75, 0.75), comp("Panel")});
+    cover["active"] = false;
+    load({canvas("hud", {centredButton()}), canvas("overlay", {cover}, 1)});
+    ASSERT_FALSE(engine->input().pointerPresent());
+    GameObject* button = engine->findPath("hud/button");
+    GameObject* coverObj = engine->findPath("overlay/cover");
+    EXPECT_EQ(engine->ui().hitTest(Vec2(640, 360)), button) << "first frame";
+    coverObj->setActive(true);
+    EXPECT_EQ(engine->ui().hitTest(Vec2(640, 360)), coverObj) << "a panel opened in this frame covers it";
+    coverObj->setActive(false);
+    EXPECT_EQ(engine->ui().hitTest(Vec2(640, 360)), button) << "closed again";
+    button->getComponent<UIRect>()->offsetMin = Vec2(-640, -360);
+    button->getComponent<UIRect>()->offsetMax = Vec2(-440, -260);
+    engine->frame();
+    EXPECT_EQ(engine->ui().hitTest(Vec2(100, 50)), button) << "moved, seen the next frame";
+    EXPECT_EQ(engine->ui().hitTest(Vec2(640, 360)), nullptr) << "no longer where it was";
+    button->getComponent<Button>()->setEnabled(false);
+    button->getComponent<Panel>()->setEnabled(false);
+    EXPECT_EQ(engine->ui().hitTest(Vec2(100, 50)), nullptr) << "switched off in this frame";
+    engine->findPath("hud")->setActive(false);
+    engine->frame();
+    EXPECT_EQ(engine->ui().hitTest(Vec2(100, 50)), nullptr) << "canvas hidden";
 }
 
 } // namespace
