@@ -1,7 +1,9 @@
 #include "world/Rotate.h"
 
-#include "engine/runtime/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/Collider.h"
+#include "engine/runtime/Engine.h"
 
 namespace dl {
 
@@ -14,11 +16,22 @@ void Rotate::start() {
     angle_x = e.x;
     angle_y = e.y;
     angle_z = e.z;
+    // A turning leaf without a collider is only seen, never touched: coin
+    // discs and pickup items under their holders' colliders.
+    showOnly_ = gameObject()->children().empty() && !gameObject()->getComponent<Collider>();
 }
 
 void Rotate::update() {
     angle_y += 100.0f * engine().time().deltaTime;
-    transform().setLocalEulerAngles(Vec3(angle_x, angle_y, angle_z));
+    // Headless nothing draws it, so only the angle moves on.
+    if (showOnly_ && engine().config().headless) return;
+    // Only the turn about the vertical changes: the tilt is composed once.
+    if (angle_x != tiltX_ || angle_z != tiltZ_) {
+        tiltX_ = angle_x;
+        tiltZ_ = angle_z;
+        tilt_ = glm::angleAxis(angle_x * kDeg2Rad, Vec3(1, 0, 0)) * glm::angleAxis(angle_z * kDeg2Rad, Vec3(0, 0, 1));
+    }
+    transform().setLocalRotation(glm::angleAxis(angle_y * kDeg2Rad, Vec3(0, 1, 0)) * tilt_);
 }
 
 DL_COMPONENT(rotate) {}

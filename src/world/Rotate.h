@@ -16,6 +16,11 @@ public:
     float angle_x = 0.0f, angle_y = 0.0f, angle_z = 0.0f;
     void start() override;
     void update() override;
+
+private:
+    bool showOnly_ = false;
+    float tiltX_ = 0.0f, tiltZ_ = 0.0f;
+    Quat tilt_ = Quat(1.0f, 0.0f, 0.0f, 0.0f);
 };
 
 } // namespace dl

@@ -208,14 +208,9 @@ Color MeshLibrary::averageColor(const std::string& texture) {
     if (!textures_ || texture.empty()) return Color(1.0f);
     auto it = averages_.find(texture);
     if (it != averages_.end()) return it->second;
+    // From the library, which keeps it after a window frees the pixels.
     Color avg(1.0f);
-    if (const TextureData* t = textures_->texture(textures_->find(texture)); t && !t->rgba.empty()) {
-        double sum[4] = {0, 0, 0, 0};
-        for (std::size_t i = 0; i < t->rgba.size(); ++i)
-            sum[i % 4] += t->rgba[i];
-        double n = double(t->rgba.size() / 4) * 255.0;
-        avg = Color(float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), 1.0f);
-    }
+    if (const TextureData* t = textures_->texture(textures_->find(texture))) avg = t->average;
     averages_.emplace(texture, avg);
     return avg;
 }

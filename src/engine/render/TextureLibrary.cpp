@@ -315,6 +315,13 @@ int TextureLibrary::find(std::string_view name) const {
 }
 
 int TextureLibrary::add(TextureData t) {
+    if (!t.rgba.empty()) {
+        double sum[4] = {0, 0, 0, 0};
+        for (std::size_t i = 0; i < t.rgba.size(); ++i)
+            sum[i % 4] += t.rgba[i];
+        double n = double(t.rgba.size() / 4) * 255.0;
+        t.average = Color(float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), 1.0f);
+    }
     auto it = byName_.find(t.name);
     if (it != byName_.end()) {
         TextureData& old = *textures_[std::size_t(it->second)];
@@ -327,6 +334,11 @@ int TextureLibrary::add(TextureData t) {
     int id = int(textures_.size() - 1);
     byName_.emplace(std::move(name), id);
     return id;
+}
+
+void TextureLibrary::uploaded(int id) const {
+    if (!freeOnUpload_ || id < 0 || id >= int(textures_.size())) return;
+    std::vector<std::uint8_t>().swap(textures_[std::size_t(id)]->rgba);
 }
 
 const TextureData* TextureLibrary::texture(int id) const {

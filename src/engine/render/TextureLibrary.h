@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/DiskCache.h"
+#include "engine/core/Math.h"
 
 namespace dl {
 
@@ -23,6 +24,9 @@ struct TextureData {
     // Drawn into by a camera (Camera.targetTexture) instead of generated:
     // width and height are its size, rgba stays empty.
     bool renderTarget = false;
+    // Mean colour of the pixels, kept when the pixels are freed: model baking
+    // tints parts by it. White for a render target.
+    Color average = Color(1.0f);
 
     std::uint32_t pixel(int x, int y) const;
 };
@@ -56,6 +60,15 @@ class TextureLibrary {
 
     static std::uint64_t cacheKey(const nlohmann::json& def);
 
+    // A window's renderer keeps each texture on the GPU, so once uploaded its
+    // pixels are only needed again after a reload, which brings new ones.
+    // Off by default: tools and tests read pixels.
+    void setFreePixelsOnUpload(bool on) { freeOnUpload_ = on; }
+    // A renderer calls this after uploading `id`. The pixels are the
+    // library's spare copy, not its state, so freeing them is allowed on a
+    // const library.
+    void uploaded(int id) const;
+
   private:
     static bool readCached(const DiskCache& cache, std::uint64_t key, const std::string& name, TextureData& out);
     static void writeCached(const DiskCache& cache, std::uint64_t key, const TextureData& t);
@@ -67,6 +80,7 @@ class TextureLibrary {
     std::unordered_map<std::string, int, Hash, std::equal_to<>> byName_;
     DiskCache cache_{{}};
     int cacheHits_ = 0;
+    bool freeOnUpload_ = false;
 };
 
 } // namespace dl

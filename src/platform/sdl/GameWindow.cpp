@@ -125,6 +125,7 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
         assets = std::async(std::launch::async, [&m, dir = o.assetsDir] {
             std::string err, problems;
             m.textures.setCache(DiskCache(DiskCache::defaultDirectory()));
+            m.textures.setFreePixelsOnUpload(true); // this window's renderer is their only reader
             if (!m.textures.loadDirectory(dir + "/textures", &err)) problems += "textures: " + err + "\n";
             if (!m.meshes.loadModels(dir + "/models", &err)) problems += "models: " + err + "\n";
             return problems;

@@ -132,6 +132,27 @@ TEST(TextureLibrary, ReloadKeepsTheIdAndBumpsTheRevision) {
     EXPECT_EQ(lib.texture(id)->pixel(0, 0), 0xff000000u);
 }
 
+TEST(TextureLibrary, FreedPixelsKeepTheMeanColourAndAReloadBringsThemBack) {
+    const char* half =
+        R"({"name": "t", "size": 8, "layers": [{"pattern": "checker", "colors": ["#ff0000", "#0000ff"], "cells": 2}]})";
+    TextureLibrary lib;
+    ASSERT_TRUE(lib.parse(half, "a.json"));
+    int id = lib.find("t");
+    lib.uploaded(id); // kept: freeing is off by default
+    EXPECT_FALSE(lib.texture(id)->rgba.empty());
+    const Color mean = lib.texture(id)->average;
+    EXPECT_NEAR(mean.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(mean.z, 0.5f, 1e-3f);
+
+    lib.setFreePixelsOnUpload(true);
+    lib.uploaded(id);
+    EXPECT_TRUE(lib.texture(id)->rgba.empty());
+    EXPECT_EQ(lib.texture(id)->average, mean);
+
+    ASSERT_TRUE(lib.parse(half, "a.json"));
+    EXPECT_EQ(lib.texture(id)->rgba.size(), 8u * 8u * 4u);
+}
+
 TEST(TextureLibrary, TheDiskCacheGivesTheSameTexturesAndFollowsTheirDefinitions) {
     test::TempDir cacheDir;
     TextureLibrary generated, cached, again;
