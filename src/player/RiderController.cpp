@@ -15,6 +15,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "opponents/newLevelCrashed.h"
 #include "player/heavyBikeTurns.h"
+#include "player/riderRagdoll.h"
 #include "profile/Consumables.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
@@ -810,7 +811,9 @@ void RiderController::playerDeath() {
     e.shared().get<HeavyBikeTurnsShared>().isdead = true;
     setFlames(false);
     if (kind_->ragdollHidesShadow) show(shadow, false);
+    Vec3 crashVelocity(0.0f); // the sliding wreck's start
     if (Rigidbody* rb = bikeBody()) {
+        crashVelocity = rb->velocity();
         rb->setVelocity(Vec3(0.0f));
         rb->setAngularVelocity(Vec3(0.0f));
     }
@@ -841,6 +844,7 @@ void RiderController::playerDeath() {
                         rb->addForce(Vec3(0.0f, 0.0f, kRagdollThrow));
                     }
                 }
+                if (auto* body = copy->getComponent<riderRagdoll>()) body->carryBike(gameObject(), crashVelocity);
             }
         }
 

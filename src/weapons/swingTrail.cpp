@@ -7,14 +7,17 @@ namespace dl {
 
 void swingTrail::awake() {
     if (!ribbon && gameObject()->childCount() > 0) ribbon = gameObject()->child(0);
-    if (GameObject* r = ribbon.get()) r->setActive(false);
+    if (GameObject* r = ribbon.get()) {
+        restScale_ = r->transform().localScale();
+        r->setActive(false);
+    }
 }
 
 void swingTrail::StartTrail() {
     emitting = true;
     fade_ = 0.0f;
     if (GameObject* r = ribbon.get()) {
-        r->transform().setLocalScale(Vec3(1.0f));
+        r->transform().setLocalScale(restScale_);
         r->setActive(true);
     }
 }
@@ -31,7 +34,7 @@ void swingTrail::update() {
     GameObject* r = ribbon.get();
     if (!r) return;
     if (fade_ <= 0.0f) r->setActive(false);
-    else r->transform().setLocalScale(Vec3(1.0f, fade_ / fadeTime, 1.0f));
+    else r->transform().setLocalScale(restScale_ * Vec3(1.0f, fade_ / fadeTime, 1.0f));
 }
 
 DL_COMPONENT(swingTrail) {

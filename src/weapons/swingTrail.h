@@ -20,6 +20,7 @@ public:
 
 private:
     float fade_ = 0.0f;
+    Vec3 restScale_{1.0f}; // the ribbon's own shape, which the fade scales
 };
 
 } // namespace dl

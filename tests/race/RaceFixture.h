@@ -23,7 +23,7 @@ struct RaceOptions {
     std::uint64_t seed = 1;
     int cash = 0;             // profile wallet before the race
     std::string profileDir;   // a real SQLite profile there when set
-    std::vector<std::pair<std::string, int>> profileInts{}; // written before the scene loads
+    std::vector<std::pair<std::string, int>> profileInts; // written before the scene loads
 };
 
 class Race {

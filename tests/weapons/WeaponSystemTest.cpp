@@ -15,6 +15,7 @@
 #include "race/RaceFixture.h"
 #include "weapons/WeaponsShared.h"
 #include "weapons/missileScript.h"
+#include "weapons/swingTrail.h"
 #include "weapons/weaponAI.h"
 
 namespace dl {
@@ -200,6 +201,33 @@ TEST(WeaponMelee, OneSwingLandsOneHitAndOnePopup) {
     w.AxeAttack_Left(); // the next swing may hit again
     a.race.seconds(1.0f);
     EXPECT_EQ(target->hits.size(), 2u);
+}
+
+// The streak keeps the thin shape it was built with: a swing once blew it up
+// to a unit cube that covered the middle of the screen.
+TEST(WeaponMelee, TheSwingTrailKeepsItsShapeAndFadesAlongItsLength) {
+    Armed a({.level = 1});
+    weaponAI& w = a.w();
+    GameObject* trailObject = w.batLeftTrail.get();
+    ASSERT_NE(trailObject, nullptr);
+    ASSERT_GT(trailObject->childCount(), 0u);
+    GameObject* ribbon = trailObject->child(0);
+    const Vec3 built = ribbon->transform().localScale();
+    ASSERT_LT(built.x, 0.5f) << "a ribbon, not a block";
+
+    w.BatAttack(true, false);
+    int shown = 0;
+    for (int i = 0; i < 120; ++i) {
+        a.race.frames(1);
+        if (!ribbon->activeInHierarchy()) continue;
+        ++shown;
+        const Vec3 now = ribbon->transform().localScale();
+        ASSERT_EQ(now.x, built.x) << "frame " << i;
+        ASSERT_EQ(now.z, built.z) << "frame " << i;
+        ASSERT_LE(now.y, built.y) << "frame " << i;
+    }
+    EXPECT_GT(shown, 0) << "the swing shows its trail";
+    EXPECT_FALSE(ribbon->activeInHierarchy()) << "and the trail is gone once the swing is over";
 }
 
 // ---------------------------------------------------------------------------

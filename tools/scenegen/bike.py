@@ -3,6 +3,7 @@ effects and ragdolls. heavyBikeTurns switches between the heavy bike
 (tallguyPlayer) and the cruiser (playerFatguy).
 """
 import mirrors
+import ragdoll
 import rider
 import weapons
 from nodes import comp, inst, mesh, obj
@@ -33,23 +34,24 @@ MATERIALS = {
 
 # Bike parts: (name, mesh, material, position, rotation or None, scale).
 HEAVY_PARTS = [
-    ("frame", "box", "steel", [0, 0.62, 0.0], [-6, 0, 0], [0.2, 0.16, 1.2]),
-    ("windscreen", "box", "glass", [0, 1.08, 0.66], [-35, 0, 0], [0.34, 0.16, 0.03]),
-    ("seat", "box", "black", [0, 0.84, -0.3], None, [0.3, 0.09, 0.52]),
-    ("engine", "box", "steel", [0, 0.42, 0.06], None, [0.34, 0.3, 0.44]),
-    ("cylinders", "box", "chrome", [0, 0.5, 0.2], None, [0.46, 0.14, 0.2]),
+    ("frame", "bevelBox", "steel", [0, 0.62, 0.0], [-6, 0, 0], [0.2, 0.16, 1.2]),
+    ("windscreen", "bevelBox", "glass", [0, 1.08, 0.66], [-35, 0, 0], [0.34, 0.16, 0.03]),
+    ("seat", "bevelBox", "black", [0, 0.84, -0.3], None, [0.3, 0.09, 0.52]),
+    ("engine", "bevelBox", "steel", [0, 0.42, 0.06], None, [0.34, 0.3, 0.44]),
+    ("cylinders", "bevelBox", "chrome", [0, 0.5, 0.2], None, [0.46, 0.14, 0.2]),
+    ("radiator", "bevelBox", "black", [0, 0.58, 0.42], [-10, 0, 0], [0.3, 0.22, 0.05]),
     ("fork_left", "cylinder", "chrome", [-0.1, 0.6, 0.68], [-24, 0, 0], [0.05, 0.3, 0.05]),
     ("fork_right", "cylinder", "chrome", [0.1, 0.6, 0.68], [-24, 0, 0], [0.05, 0.3, 0.05]),
     ("handlebar", "cylinder", "black", [0, 1.0, 0.52], [0, 0, 90], [0.05, 0.32, 0.05]),
     ("headlight", "sphere", "lamp", [0, 0.86, 0.8], None, [0.17, 0.15, 0.08]),
-    ("swingarm", "box", "steel", [0, 0.36, -0.45], None, [0.28, 0.07, 0.56]),
+    ("swingarm", "bevelBox", "steel", [0, 0.36, -0.45], None, [0.28, 0.07, 0.56]),
     ("exhaust", "cylinder", "chrome", [0.2, 0.4, -0.45], [80, 0, 0], [0.11, 0.3, 0.11]),
-    ("taillight", "box", "taillamp", [0, 0.88, -0.83], None, [0.16, 0.05, 0.03]),
+    ("taillight", "bevelBox", "taillamp", [0, 0.88, -0.83], None, [0.16, 0.05, 0.03]),
 ]
 CRUISER_PARTS = [
-    ("frame", "box", "black", [0, 0.5, -0.05], None, [0.18, 0.12, 1.4]),
-    ("seat", "box", "leather", [0, 0.68, -0.38], None, [0.4, 0.09, 0.5]),
-    ("backrest", "box", "leather", [0, 0.88, -0.66], [-12, 0, 0], [0.26, 0.3, 0.06]),
+    ("frame", "bevelBox", "black", [0, 0.5, -0.05], None, [0.18, 0.12, 1.4]),
+    ("seat", "bevelBox", "leather", [0, 0.68, -0.38], None, [0.4, 0.09, 0.5]),
+    ("backrest", "bevelBox", "leather", [0, 0.88, -0.66], [-12, 0, 0], [0.26, 0.3, 0.06]),
     ("engine", "cylinder", "chrome", [0, 0.42, 0.05], [0, 0, 90], [0.36, 0.22, 0.36]),
     ("v_twin_front", "cylinder", "chrome", [0, 0.56, 0.14], [25, 0, 0], [0.14, 0.26, 0.14]),
     ("v_twin_rear", "cylinder", "chrome", [0, 0.56, -0.06], [-25, 0, 0], [0.14, 0.26, 0.14]),
@@ -59,11 +61,12 @@ CRUISER_PARTS = [
     ("headlight", "sphere", "lamp", [0, 0.9, 0.86], None, [0.22, 0.22, 0.14]),
     ("pipe_upper", "cylinder", "chrome", [0.22, 0.36, -0.45], [86, 0, 0], [0.09, 0.42, 0.09]),
     ("pipe_lower", "cylinder", "chrome", [0.22, 0.26, -0.38], [88, 0, 0], [0.09, 0.42, 0.09]),
-    ("saddlebag", "box", "leather", [-0.24, 0.58, -0.72], None, [0.14, 0.26, 0.4]),
+    ("saddlebag", "bevelBox", "leather", [-0.24, 0.58, -0.72], None, [0.14, 0.26, 0.4]),
 ]
 # Painted parts under "paint" (the controller's bikeMat): (name, mesh, position, rotation or None, scale).
 HEAVY_PAINT = [
-    ("bike_crb", "box", [0, 0.72, 0.28], None, [0.42, 0.26, 0.55]),
+    ("bike_crb", "bevelBox", [0, 0.72, 0.28], None, [0.42, 0.26, 0.55]),
+    ("front_fender", "wedge", [0, 0.5, 0.78], [0, 180, 0], [0.2, 0.08, 0.3]),
     ("fairing", "wedge", [0, 0.86, 0.62], [0, 180, 0], [0.46, 0.36, 0.34]),
     ("tail", "wedge", [0, 0.86, -0.66], None, [0.3, 0.16, 0.32]),
 ]
@@ -75,6 +78,7 @@ CRUISER_PAINT = [
 HEAVY_PAINTS = ["heavyyellow", "heavyred", "heavygrey", "heavyblue", "heavyblack"]
 CRUISER_PAINTS = ["harleyyellow", "harleyred", "harleygrey", "harleyblue", "harleyblack"]
 SHIRTS = ["shirt%d" % i for i in range(1, 11)]
+CRUISER_PELVIS = [0, 0.47, -0.2533]
 WHITE = [1.0, 1.0, 1.0, 1.0]
 
 
@@ -146,7 +150,7 @@ def cruiser_rider():
                         scorePopup="../popups/scorePopup"),
                name="playerFatguy",
                scale=[1.5, 1.5, 1.5],
-               overrides=rider.overrides(pelvis_position=[0, 0.47, -0.2533], torso="riderFatTorso"),
+               overrides=rider.overrides(pelvis_position=CRUISER_PELVIS, torso="riderFatTorso"),
                children=[body("bike_body", CRUISER_PARTS, CRUISER_PAINT, CRUISER_PAINTS[0]),
                          wheel("WheelFL", [0, 0.1333, 0.6333], 0.58824),
                          wheel("WheelRL", [0, 0.1533, -0.5667], 0.64706),
@@ -154,33 +158,6 @@ def cruiser_rider():
                          shadow("shadow", -0.0567, [0.55, 0.8], 0.22)] + sounds()
                + [shadow("shadowLevelClear", -0.0567, [0.9, 2.4], 0.3, active=False),
                   mirrors.bone01("harleyLeftView", "harleyRightView")] + weapons.rider_children(False))
-
-
-# Ragdoll pieces: (name, mesh, outfit?, position, rotation).
-RAGDOLL_PARTS = [
-    ("torsoMesh", None, True, [0, 0, 0.15], [90, 0, 0]),
-    ("headMesh", "riderHead", False, [0, 0, 0.62], [90, 0, 0]),
-    ("pelvisMesh", "riderPelvis", False, [0, 0, 0.0], [90, 0, 0]),
-    ("armL", "riderUpperArm", True, [-0.3, 0.05, 0.35], [60, 0, 30]),
-    ("armR", "riderUpperArm", True, [0.3, 0.05, 0.35], [60, 0, -30]),
-    ("legL", "riderThigh", False, [-0.1, 0, -0.05], [-80, 0, 10]),
-    ("legR", "riderThigh", False, [0.1, 0, -0.05], [-80, 0, -10]),
-    ("shinL", "riderShin", False, [-0.12, 0, -0.45], [-95, 0, 10]),
-    ("shinR", "riderShin", False, [0.12, 0, -0.45], [-95, 0, -10]),
-]
-
-
-def ragdoll(name, rotation, torso, skin_name):
-    parts = []
-    for n, m, outfit, pos, rot in RAGDOLL_PARTS:
-        fields = {"texture": rider.SHIRT} if outfit else {}
-        parts.append(obj(n, mesh(m or torso, **fields), position=pos, rotation=rot))
-    return obj(name, children=[
-        obj("Bip01", comp("Rigidbody", mass=8.0, drag=0.3, angularDrag=0.5),
-            comp("BoxCollider", size=[0.45, 0.35, 1.3], center=[0, 0, 0]), rotation=rotation, children=parts),
-        obj(skin_name, comp("riderSkin", parts=["../Bip01/" + p[0] for p in RAGDOLL_PARTS],
-                            outfitParts=["../Bip01/" + p[0] for p in RAGDOLL_PARTS if p[2]])),
-    ])
 
 
 def player_bike():
@@ -210,8 +187,8 @@ def player_bike():
                 position=[0, 0.6, 0.8]),
             obj("cameraPoint", comp("cameraShake", enabled_=False), position=[0, 2.2, -4.6]),
             obj("ragdolls", active=False, children=[
-                ragdoll("ragdollTall", [0, 270, 270], "riderTorso", "biker-v3"),
-                ragdoll("ragdollFat", [0, 270, 0], "riderFatTorso", "biker_fat-01"),
+                ragdoll.ragdoll("ragdollTall", "riderTorso", "biker-v3"),
+                ragdoll.ragdoll("ragdollFat", "riderFatTorso", "biker_fat-01", pelvis_position=CRUISER_PELVIS),
             ]),
             obj("popups", active=False, children=[obj("scorePopup", comp("floatingScore", fontSize=40.0))]),
         ],

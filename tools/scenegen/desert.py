@@ -8,6 +8,7 @@ import rewards
 import road
 import tracks
 import weapons
+import ragdoll
 import world
 from nodes import comp, inst
 
@@ -17,8 +18,10 @@ START = [2.2, 0, -900]
 SETTINGS = {
     "physics": {
         "gravity": [0, -9.81, 0],
-        # hurdles among themselves, hurdles and barrels, ramps and hurdles
-        "ignoreLayerPairs": [[13, 13], [13, 14], [11, 13]],
+        # hurdles among themselves, hurdles and barrels, ramps and hurdles; the thrown rider and
+        # the player's bike, which stays behind where it crashed, and the thrown rider's own parts (ragdoll.py)
+        "ignoreLayerPairs": [[13, 13], [13, 14], [11, 13], [ragdoll.LAYER, 9],
+                             [ragdoll.LAYER, ragdoll.LAYER]],
     }
 }
 

@@ -243,8 +243,11 @@ GameObject* World::instantiate(const GameObject* original, GameObject* parent) {
                 auto it = map.find(r);
                 if (it != map.end()) r = it->second;
             }
-            // Lists must have the right length before their items are set.
-            if (f.kind == FieldKind::List) f.set(static_cast<Component*>(p.to), f.get(static_cast<const Component*>(p.from)), p.to->gameObject_, nullptr);
+            // Lists must have the right length before their items are set: as many empty
+            // handles (the original's paths cannot be resolved here, which left copies empty).
+            if (f.kind == FieldKind::List)
+                f.set(static_cast<Component*>(p.to), Json(std::vector<Json>(refs.size(), Json(nullptr))),
+                      p.to->gameObject_, nullptr);
             f.setRefs(static_cast<Component*>(p.to), refs);
         }
     }
@@ -255,6 +258,9 @@ GameObject* World::instantiate(const GameObject* original, GameObject* parent) {
     }
     std::vector<GameObject*> newRoots;
     commit(made, newRoots);
+    // The batch's own root has a parent outside it: activity (and so waking)
+    // comes from that parent, as for a prefab made under one.
+    if (parent) reparented(top, nullptr);
     return top;
 }
 

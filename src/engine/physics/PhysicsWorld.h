@@ -6,6 +6,7 @@
 namespace dl {
 
 class Collider;
+class Joint;
 class Rigidbody;
 class WheelCollider;
 struct RaycastHit;
@@ -48,6 +49,14 @@ public:
 
     virtual void addWheel(WheelCollider& wheel) = 0;
     virtual void removeWheel(WheelCollider& wheel) = 0;
+
+    // Joints, registered while active and enabled; a joint links its bodies
+    // as soon as both are simulated and lets go while either is not.
+    virtual void addJoint(Joint& joint) = 0;
+    virtual void removeJoint(Joint& joint) = 0;
+    // Kind, anchor, axes or limits changed: relink at the current pose.
+    virtual void jointChanged(Joint& joint) = 0;
+    virtual bool jointLinked(const Joint& joint) const = 0;
 
     // Scene queries and rules; see physics:: in Physics.h.
     virtual bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,

@@ -321,9 +321,61 @@ MeshData MeshData::rock(std::uint32_t seed) {
     return m;
 }
 
+MeshData MeshData::bevelBox(float bevel) {
+    MeshData m;
+    const float h = 0.5f, k = 0.5f - std::clamp(bevel, 0.0f, 0.49f);
+    auto at = [](int axis, float a, int u, float bu, int v, float bv) {
+        Vec3 p(0.0f);
+        p[axis] = a;
+        p[u] = bu;
+        p[v] = bv;
+        return p;
+    };
+    for (int a = 0; a < 3; ++a) {
+        const int u = (a + 1) % 3, v = (a + 2) % 3;
+        for (float s : {-1.0f, 1.0f}) {
+            // The face, inset by the bevel.
+            Vec3 n(0.0f);
+            n[a] = s;
+            addFace(m, at(a, s * h, u, -k, v, -k), at(a, s * h, u, k, v, -k), at(a, s * h, u, k, v, k),
+                    at(a, s * h, u, -k, v, k), n);
+            // The cut edge between this face and the next axis' face of each sign.
+            for (float t : {-1.0f, 1.0f}) {
+                Vec3 e(0.0f);
+                e[a] = s;
+                e[u] = t;
+                addFace(m, at(a, s * h, u, t * k, v, -k), at(a, s * h, u, t * k, v, k), at(a, s * k, u, t * h, v, k),
+                        at(a, s * k, u, t * h, v, -k), e);
+            }
+        }
+    }
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f})
+            for (float z : {-1.0f, 1.0f})
+                addFlatTri(m, {x * h, y * k, z * k}, {x * k, y * h, z * k}, {x * k, y * k, z * h}, {x, y, z});
+    finish(m);
+    return m;
+}
+
+MeshData MeshData::tyre(int segments) {
+    MeshData m;
+    // Round shoulders into a flat tread; the inner side stays open behind the rim.
+    addRevolution(m, segments,
+                  {{0.33f, -0.8f, {-1.0f, -0.2f}, 1.0f},
+                   {0.37f, -1.0f, {-0.2f, -1.0f}, 0.9f},
+                   {0.45f, -0.94f, {0.5f, -0.85f}, 0.75f},
+                   {0.5f, -0.6f, {1.0f, -0.12f}, 0.6f},
+                   {0.5f, 0.6f, {1.0f, 0.12f}, 0.4f},
+                   {0.45f, 0.94f, {0.5f, 0.85f}, 0.25f},
+                   {0.37f, 1.0f, {-0.2f, 1.0f}, 0.1f},
+                   {0.33f, 0.8f, {-1.0f, 0.2f}, 0.0f}});
+    finish(m);
+    return m;
+}
+
 const std::vector<std::string_view>& MeshData::primitiveNames() {
-    static const std::vector<std::string_view> names = {"box",   "cylinder", "cone", "sphere", "capsule",
-                                                        "wedge", "plane",    "quad", "torus",  "rock"};
+    static const std::vector<std::string_view> names = {"box",   "cylinder", "cone",  "sphere",   "capsule", "wedge",
+                                                        "plane", "quad",     "torus", "rock",     "bevelBox", "tyre"};
     return names;
 }
 
@@ -348,6 +400,10 @@ bool MeshData::primitive(std::string_view name, MeshData& out) {
         out = torus();
     else if (name == "rock")
         out = rock();
+    else if (name == "bevelBox")
+        out = bevelBox();
+    else if (name == "tyre")
+        out = tyre();
     else
         return false;
     return true;

@@ -51,6 +51,10 @@ struct MeshData {
     static MeshData quad();
     static MeshData torus(int segments = 14, int sides = 6);
     static MeshData rock(std::uint32_t seed = 1);
+    // A cube with its edges and corners cut at `bevel` of its side.
+    static MeshData bevelBox(float bevel = 0.14f);
+    // A tyre around y: a rounded tread at radius 0.5, y from -1 to 1 as the cylinder.
+    static MeshData tyre(int segments = 14);
 
     // The primitive of that name; false (and `out` untouched) when unknown.
     static bool primitive(std::string_view name, MeshData& out);

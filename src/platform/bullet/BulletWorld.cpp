@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -21,6 +22,7 @@
 #include "platform/bullet/ContactTracker.h"
 #include "platform/bullet/FilteredDispatcher.h"
 #include "platform/bullet/PhysicsBody.h"
+#include "platform/bullet/PhysicsJoint.h"
 #include "platform/bullet/PhysicsShape.h"
 #include "platform/bullet/RayCaster.h"
 #include "platform/bullet/ShapeBuilder.h"
@@ -116,6 +118,11 @@ BulletWorld::BulletWorld(Engine& engine) : engine_(engine), alive_(std::make_sha
 
 BulletWorld::~BulletWorld() {
     alive_.reset();
+    for (auto& j : joints_) {
+        if (j->constraint) world_->removeConstraint(j->constraint.get());
+        if (Joint* c = j->ref.get()) c->setJoint(nullptr);
+    }
+    joints_.clear();
     // Components that are still alive (the world replaced mid-game) lose their links.
     for (auto& s : shapes_) {
         if (Collider* c = s->ref.get()) c->setShape(nullptr);
@@ -583,6 +590,7 @@ void BulletWorld::removeBody(Rigidbody& rb) {
     PhysicsBody* b = rb.body();
     if (!b) return;
     rb.setBody(nullptr);
+    unlinkJointsOf(*b);
     std::vector<PhysicsShape*> moving = b->shapes;
     for (PhysicsShape* s : moving) detach(*s);
     world_->removeRigidBody(b->body.get());
@@ -721,6 +729,159 @@ void BulletWorld::removeWheel(WheelCollider& w) {
             wheels_.erase(it);
             break;
         }
+}
+
+// ---------------------------------------------------------------- joints
+
+namespace {
+
+constexpr float kJointSoftness = 1.0f;
+constexpr float kJointBias = 0.3f;
+constexpr float kJointRelaxation = 1.0f;
+
+// The joint's frame in the world: origin at the anchor, the first column
+// along `first`, the second along `second` made square to it.
+btTransform jointFrame(const Vec3& origin, Vec3 first, Vec3 second) {
+    first = glm::length(first) > 1e-6f ? glm::normalize(first) : Vec3(0, 1, 0);
+    second -= first * glm::dot(first, second);
+    if (glm::length(second) < 1e-6f) {
+        second = std::abs(first.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
+        second = glm::normalize(second - first * glm::dot(first, second));
+    } else {
+        second = glm::normalize(second);
+    }
+    Vec3 third = glm::cross(first, second);
+    btMatrix3x3 m(first.x, second.x, third.x, first.y, second.y, third.y, first.z, second.z, third.z);
+    return btTransform(m, toBt(origin));
+}
+
+float radians(float degrees) { return degrees * 0.017453292f; }
+
+} // namespace
+
+void BulletWorld::addJoint(Joint& joint) {
+    if (joint.joint()) return;
+    auto owned = std::make_unique<PhysicsJoint>();
+    owned->owner = &joint;
+    owned->ref = &joint;
+    joint.setJoint(owned.get());
+    joints_.push_back(std::move(owned));
+    ++waitingJoints_;
+}
+
+void BulletWorld::removeJoint(Joint& joint) {
+    PhysicsJoint* j = joint.joint();
+    if (!j) return;
+    unlink(*j);
+    --waitingJoints_;
+    joint.setJoint(nullptr);
+    for (auto it = joints_.begin(); it != joints_.end(); ++it)
+        if (it->get() == j) {
+            joints_.erase(it);
+            break;
+        }
+}
+
+void BulletWorld::jointChanged(Joint& joint) {
+    if (PhysicsJoint* j = joint.joint()) {
+        unlink(*j);
+        j->hadOther = false;
+    }
+}
+
+bool BulletWorld::jointLinked(const Joint& joint) const {
+    const PhysicsJoint* j = joint.joint();
+    return j && j->constraint;
+}
+
+void BulletWorld::unlink(PhysicsJoint& j) {
+    if (!j.constraint) return;
+    world_->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+    ++waitingJoints_;
+}
+
+void BulletWorld::unlinkJointsOf(const PhysicsBody& b) {
+    for (auto& j : joints_)
+        if (j->constraint && (j->a == &b || j->b == &b)) unlink(*j);
+}
+
+bool BulletWorld::link(PhysicsJoint& j) {
+    Joint& joint = *j.owner;
+    if (!joint.isActiveAndEnabled()) return false;
+    Rigidbody* own = joint.ownRigidbody();
+    if (!own || !own->body()) return false;
+    PhysicsBody* a = own->body();
+    PhysicsBody* b = nullptr;
+    if (joint.connectedBody.get()) {
+        Rigidbody* other = joint.connectedRigidbody();
+        if (!other || !other->body() || other->body() == a) return false;
+        b = other->body();
+    } else if (j.hadOther) {
+        return false; // its other side is gone: it waits rather than hold on to the world
+    }
+    if (a->massDirty) applyMass(*a);
+    if (b && b->massDirty) applyMass(*b);
+    btRigidBody& ra = *a->body;
+    // Linked bodies keep their angular momentum as they turn: without the
+    // gyroscopic term each step hands a chain of limbs a little more energy,
+    // and it never comes to rest. Bodies without joints keep spinning at their rate.
+    ra.setFlags(ra.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    if (b) b->body->setFlags(b->body->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+
+    const Transform& t = own->transform();
+    const Vec3 anchor = t.transformPoint(joint.anchor);
+    const Vec3 axis = t.rotation() * joint.axis;
+    const Vec3 swing = t.rotation() * joint.swingAxis;
+    btRigidBody& rbB = b ? *b->body : btTypedConstraint::getFixedBody();
+    const btTransform toA = ra.getCenterOfMassTransform().inverse();
+    const btTransform toB = rbB.getCenterOfMassTransform().inverse();
+
+    std::unique_ptr<btTypedConstraint> c;
+    if (joint.kind == "hinge") {
+        // Bullet turns a hinge about its frame's third axis.
+        btTransform f = jointFrame(anchor, axis, swing);
+        btMatrix3x3 m = f.getBasis();
+        btMatrix3x3 hinge(m[0][1], m[0][2], m[0][0], m[1][1], m[1][2], m[1][0], m[2][1], m[2][2], m[2][0]);
+        f.setBasis(hinge);
+        auto h = std::make_unique<btHingeConstraint>(ra, rbB, toA * f, toB * f);
+        if (joint.lowLimit < joint.highLimit)
+            h->setLimit(radians(joint.lowLimit), radians(joint.highLimit), kJointSoftness, kJointBias,
+                        kJointRelaxation);
+        c = std::move(h);
+    } else if (joint.kind == "fixed") {
+        btTransform f = jointFrame(anchor, axis, swing);
+        c = std::make_unique<btFixedConstraint>(ra, rbB, toA * f, toB * f);
+    } else {
+        if (joint.kind != "coneTwist")
+            log().warn("joint on '{}': kind \"{}\" is not coneTwist, hinge or fixed; it links as coneTwist",
+                       joint.gameObject()->path(), joint.kind);
+        btTransform f = jointFrame(anchor, axis, swing);
+        // Bullet's own cone-twist joint jitters without end once a limb rests on a limit; the
+        // six-axis joint with three angle limits holds still. Twist is about the frame's first
+        // axis, swing towards the swing axis about its third, swing across it about its second.
+        auto ct = std::make_unique<btGeneric6DofSpring2Constraint>(ra, rbB, toA * f, toB * f);
+        ct->setLinearLowerLimit(btVector3(0, 0, 0));
+        ct->setLinearUpperLimit(btVector3(0, 0, 0));
+        const float twist = radians(joint.twistLimit), across = std::min(radians(joint.swingLimit2), 1.5f),
+                    towards = radians(joint.swingLimit);
+        ct->setAngularLowerLimit(btVector3(-twist, -across, -towards));
+        ct->setAngularUpperLimit(btVector3(twist, across, towards));
+        c = std::move(ct);
+    }
+    world_->addConstraint(c.get(), !joint.enableCollision);
+    j.constraint = std::move(c);
+    j.a = a;
+    j.b = b;
+    j.hadOther = b != nullptr;
+    return true;
+}
+
+void BulletWorld::linkJoints() {
+    if (waitingJoints_ == 0) return;
+    for (auto& j : joints_)
+        if (!j->constraint && link(*j)) --waitingJoints_;
 }
 
 // ---------------------------------------------------------------- queries
@@ -892,6 +1053,7 @@ void BulletWorld::syncBeforeStep(float dt) {
         world_->updateSingleAabb(s->object.get());
     }
     for (PhysicsShape* s : scratchShapes_) colliderChanged(*s->collider);
+    linkJoints();
 }
 
 void BulletWorld::integrate(float dt) {

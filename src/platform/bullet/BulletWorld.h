@@ -23,6 +23,7 @@ namespace dl {
 class Engine;
 class GameObject;
 class PhysicsBody;
+class PhysicsJoint;
 class PhysicsShape;
 class BroadphaseFilter;
 class FilteredDispatcher;
@@ -77,6 +78,10 @@ public:
     Rigidbody* attachedBody(const Collider& collider) const override;
     void addWheel(WheelCollider& wheel) override;
     void removeWheel(WheelCollider& wheel) override;
+    void addJoint(Joint& joint) override;
+    void removeJoint(Joint& joint) override;
+    void jointChanged(Joint& joint) override;
+    bool jointLinked(const Joint& joint) const override;
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  std::uint32_t layerMask, bool hitTriggers) override;
     void setLayerCollision(int a, int b, bool collide) override;
@@ -132,6 +137,10 @@ private:
     void integrate(float dt);
     void writeBack();
     void sortWriteOrder();
+    void linkJoints();
+    bool link(PhysicsJoint& j);
+    void unlink(PhysicsJoint& j);
+    void unlinkJointsOf(const PhysicsBody& b);
 
     Engine& engine_;
     std::shared_ptr<bool> alive_;
@@ -161,6 +170,8 @@ private:
     std::vector<PhysicsShape*> scratchShapes_;
     std::vector<const btCollisionObject*> rayCandidates_;
     std::vector<Ref<WheelCollider>> wheels_;      // registration order
+    std::vector<std::unique_ptr<PhysicsJoint>> joints_;
+    std::size_t waitingJoints_ = 0;               // registered but not linked
     std::uint64_t nextUid_ = 1;
     bool aabbsStale_ = false;
     friend class ContactTracker;

@@ -207,6 +207,30 @@ TEST_F(SceneFiles, InstantiateCopiesFieldsAndRemapsInternalReferences) {
     EXPECT_FLOAT_EQ(copy->transform().position().z, 50.0f);
 }
 
+TEST_F(SceneFiles, InstantiateKeepsListsOfReferencesWholeAndRemapsThem) {
+    GameObject* outside = engine->createObject("outside");
+    GameObject* tmpl = engine->createObject("template");
+    GameObject* a = engine->createObject("a", tmpl);
+    GameObject* b = engine->createObject("b", tmpl);
+    auto* probe = tmpl->addComponent<SceneProbe>();
+    probe->items = {a, outside, b};
+    tmpl->setActive(false); // as a template waits in a scene
+    GameObject* copy = engine->instantiate(tmpl, Vec3(0), identityQuat());
+    auto* p = copy->getComponent<SceneProbe>();
+    ASSERT_EQ(p->items.size(), 3u);
+    EXPECT_EQ(p->items[0].get(), copy->findChild("a"));
+    EXPECT_EQ(p->items[1].get(), outside);
+    EXPECT_EQ(p->items[2].get(), copy->findChild("b"));
+
+    // A copy made under a parent is live at once, as that parent is.
+    GameObject* holder = engine->createObject("holder");
+    GameObject* under = engine->instantiate(a, holder);
+    EXPECT_TRUE(under->activeInHierarchy());
+    EXPECT_EQ(under->parent(), holder);
+    holder->setActive(false);
+    EXPECT_FALSE(engine->instantiate(a, holder)->activeInHierarchy());
+}
+
 TEST_F(SceneFiles, LoadingReplacesTheSceneButKeepsMarkedObjects) {
     dir.write("scenes/first.json", R"({"objects": [{"name": "music", "keep": true}, {"name": "menu"}]})");
     dir.write("scenes/second.json", R"({"objects": [{"name": "race"}]})");
