@@ -62,8 +62,10 @@ fs::path RaceRecorder::bestPath(int level) const {
 void RaceRecorder::sceneLoaded(const std::string& name) {
     // A revival without helmets loads the race again and carries the race on
     // (the revival count survives; every way out of the race clears it): one race, one recording.
-    if (input_.recording() && name == kRaceScene && engine_.shared().get<EndlessmodeGraphicsShared>().reviveCounter > 0)
+    if (input_.recording() && name == kRaceScene && engine_.shared().get<EndlessmodeGraphicsShared>().reviveCounter > 0) {
+        ghostPending_ = true; // the load took the ghost with the rest of the scene
         return;
+    }
     // Leaving the race (menu, restart) ends its recording as it stood.
     if (input_.recording()) finish("Left");
     if (name == kRaceScene) begin();
@@ -91,7 +93,10 @@ void RaceRecorder::afterFrame() {
         raceStart_ = t - engine_.time().deltaTime;
         nextSample_ = 0.0;
         spawnGhost();
+    } else if (ghostPending_) {
+        spawnGhost();
     }
+    ghostPending_ = false;
     // Samples are taken on race time, so the ghost keeps the pauses and slow motion of the race it rode.
     // A ghost of more than twenty minutes helps nobody: sampling stops at the reserve, so it never allocates.
     if (t - raceStart_ + 1e-9 >= nextSample_ && ghost_.size() + 8 <= ghost_.capacity()) {

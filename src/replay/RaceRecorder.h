@@ -64,6 +64,7 @@ private:
     Options options_;
     InputRecorder input_;
     Json startGame_;
+    bool ghostPending_ = false; // a revival reloaded the race: bring the ghost back
     std::vector<float> ghost_; // t, x, y, z, qx, qy, qz, qw every kGhostStep seconds of race time
     double raceStart_ = 0.0;
     double nextSample_ = 0.0;

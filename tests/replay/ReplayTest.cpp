@@ -22,6 +22,8 @@
 #include "engine/runtime/InputRecorder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "player/revivePlayer.h"
+#include "profile/RaceSharedState.h"
 #include "profile/ProfileKeys.h"
 #include "replay/RaceRecorder.h"
 #include "replay/ghostRider.h"
@@ -285,6 +287,37 @@ TEST(Replay, TheGhostOfTheBestRunRidesAlongAndChangesNothing) {
     for (const char* f : {"result", "gameSeconds", "frames", "distance", "score", "cash", "coins", "knockouts",
                           "hitsTaken", "revivals", "carsDestroyed"})
         EXPECT_EQ(off.report[f], on.report[f]) << f;
+}
+
+TEST(Replay, TheGhostRidesOnAfterARevivalLoadsTheRaceAgain) {
+    test::TempDir dir;
+    RunOptions first = autopilotRace(dir, 1, 1, "first");
+    ASSERT_EQ(runHeadless(first), 0);
+    GameSetup setup;
+    setup.profileDir = *first.profileDir;
+    std::string error;
+    auto engine = createGame(setup, error);
+    ASSERT_TRUE(engine) << error;
+    setFlag(engine->prefs(), key::ghostRider, true);
+    prepareRace(*engine, 1, 1);
+    ASSERT_EQ(engine->scenes().loadSceneNow("desert"), "");
+    for (int i = 0; i < 600 && !engine->findObjectOfType<ghostRider>(); ++i) engine->frame();
+    ASSERT_NE(engine->findObjectOfType<ghostRider>(), nullptr);
+
+    // A revival with no helmets left loads the race again and carries it on.
+    engine->shared().get<EndlessmodeGraphicsShared>().reviveCounter = 1;
+    auto* revive = engine->findObjectOfType<revivePlayer>();
+    ASSERT_NE(revive, nullptr);
+    revive->revival();
+    bool gone = false, back = false;
+    for (int i = 0; i < 600 && !back; ++i) {
+        engine->frame();
+        const bool present = engine->findObjectOfType<ghostRider>() != nullptr;
+        if (!present) gone = true;
+        else if (gone) back = true;
+    }
+    EXPECT_TRUE(gone) << "the revival loaded the race again";
+    EXPECT_TRUE(back) << "and the ghost came back with it";
 }
 
 TEST(Replay, TheStoreKeepsTheLastTenRacesAndClearsHalfWrittenFiles) {
