@@ -296,6 +296,33 @@ TEST_F(RendererWindow, RepeatedMeshesAreInstancedAndStaticOnesBatched) {
     EXPECT_GT(at(kW / 2 + 9, kH / 2 + 9).r, 200); // its neighbour stays
 }
 
+TEST_F(RendererWindow, MovingMeshesSharingATextureAreOneCall) {
+    if (!renderer_->multiDrawAvailable()) GTEST_SKIP() << "no indirect multi-draw in this context";
+    camera();
+    const int checks = textures_->find("checks");
+    const char* shapes[] = {"box", "sphere", "cylinder", "wedge"};
+    for (int i = 0; i < 12; ++i) {
+        DrawItem& d = box({float(i % 4) * 1.6f - 2.4f, float(i / 4) * 1.6f - 1.6f, 8}, Color(1, 1, 1, 1), 1.0f, false);
+        d.meshId = meshes_->find(shapes[i % 4]);
+        ASSERT_GE(d.meshId, 0) << shapes[i % 4];
+        if (i % 2) d.material.textureId = checks;
+    }
+    draw();
+    // Two runs: textured and flat, however many meshes each holds.
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 2);
+    const std::vector<std::uint8_t> merged = pixels_;
+
+    renderer_->setMultiDraw(false);
+    draw();
+    renderer_->setMultiDraw(true);
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 4) << "each shape comes with one texture: four groups";
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < pixels_.size(); ++k)
+        differ += pixels_[k] != merged[k];
+    // The rasteriser may round a silhouette pixel or two otherwise.
+    EXPECT_LT(differ, pixels_.size() / 1000) << "one call per group draws the same picture";
+}
+
 TEST_F(RendererWindow, UiRectsFillsAndTintLandWhereAsked) {
     camera();
     frame_.addRect({10, 10, 40, 30}, Color(1, 1, 0, 1));

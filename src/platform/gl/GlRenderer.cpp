@@ -94,6 +94,8 @@ GlRenderer::GlRenderer() {
     sortKeys_.reserve(2048);
     instances_.reserve(2048);
     groups_.reserve(256);
+    indirect_.reserve(256);
+    multiRuns_.reserve(64);
     runCounts_.reserve(1024);
     runOffsets_.reserve(1024);
     cameraOrder_.reserve(kMaxCameras);
@@ -119,6 +121,8 @@ bool GlRenderer::init(std::string& error) {
         p.uFogColor = p.shader.uniform("uFogColor");
         p.uTex = p.shader.uniform("uTex");
     }
+    multiDrawAvailable_ = multiDraw_ = MovingMeshArena::supported();
+    if (!multiDrawAvailable_) log().info("renderer: no indirect multi-draw; one call per moving group");
     if (!effects_.init(error) || !post_.init(error)) return false;
     std::string uiError;
     if (!ui_.init(uiError)) {
@@ -289,6 +293,8 @@ void GlRenderer::collectDynamic(const RenderFrame& frame, const CameraPass& pass
     sortKeys_.clear();
     instances_.clear();
     groups_.clear();
+    indirect_.clear();
+    multiRuns_.clear();
     if (!meshes_) return;
     for (std::uint32_t idx : dynamicItems_) {
         const DrawItem& it = frame.items[idx];
@@ -299,8 +305,12 @@ void GlRenderer::collectDynamic(const RenderFrame& frame, const CameraPass& pass
         Vec3 c = Vec3(it.model * Vec4(m->centre, 1.0f));
         if (!pass.sphereVisible(c, m->radius * maxScale(it.model))) continue;
         std::uint64_t transparent = it.material.baseColor.w < 0.999f ? 1 : 0;
-        std::uint64_t key = (transparent << 63) | (std::uint64_t(it.meshId & 0xfffff) << 43) |
-                            (std::uint64_t((it.material.textureId + 1) & 0xfffff) << 23) | (idx & 0x7fffff);
+        // Opaque groups in texture order, so that one multi-draw per texture
+        // takes a run of them; blended ones keep their order by mesh.
+        std::uint64_t mesh = std::uint64_t(it.meshId & 0xfffff);
+        std::uint64_t tex = std::uint64_t((it.material.textureId + 1) & 0xfffff);
+        std::uint64_t key = (transparent << 63) | ((transparent ? mesh : tex) << 43) |
+                            ((transparent ? tex : mesh) << 23) | (idx & 0x7fffff);
         sortKeys_.push_back(key);
     }
     std::sort(sortKeys_.begin(), sortKeys_.end());
@@ -310,7 +320,7 @@ void GlRenderer::collectDynamic(const RenderFrame& frame, const CameraPass& pass
         if (groups_.empty() || groups_.back().meshId != it.meshId ||
             groups_.back().textureId != it.material.textureId || groups_.back().transparent != transparent)
             groups_.push_back(
-                Group{it.meshId, it.material.textureId, transparent, std::uint32_t(instances_.size()), 0});
+                Group{it.meshId, it.material.textureId, transparent, std::uint32_t(instances_.size()), 0, false});
         InstanceData d;
         d.model = it.model;
         d.color = it.material.baseColor;
@@ -321,11 +331,45 @@ void GlRenderer::collectDynamic(const RenderFrame& frame, const CameraPass& pass
     }
     if (instances_.empty()) return;
     instanceStream_.upload(instances_.data(), instances_.size() * sizeof(InstanceData));
+    buildMultiRuns();
+}
+
+void GlRenderer::buildMultiRuns() {
+    if (!multiDraw_) return;
+    for (Group& g : groups_) {
+        if (g.transparent) continue;
+        const MovingMeshArena::Slot* s = arena_.get(*meshes_, g.meshId);
+        if (!s) continue;
+        if (multiRuns_.empty() || multiRuns_.back().textureId != g.textureId)
+            multiRuns_.push_back(MultiRun{g.textureId, std::uint32_t(indirect_.size()), 0});
+        indirect_.push_back(IndirectCommand{GLuint(s->indexCount), g.count, s->firstIndex, s->baseVertex, g.first});
+        ++multiRuns_.back().count;
+        g.merged = true;
+    }
+    if (!indirect_.empty()) indirectStream_.upload(indirect_.data(), indirect_.size() * sizeof(IndirectCommand));
 }
 
 void GlRenderer::drawGroups(bool transparent) {
+    if (!transparent && !multiRuns_.empty()) {
+        glBindVertexArray(arena_.vao());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceStream_.current());
+        // Each command's base instance picks its group's slice.
+        const GLsizei stride = sizeof(InstanceData);
+        for (int i = 0; i < 6; ++i)
+            glVertexAttribPointer(GLuint(kInstanceLocation + i), 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(std::uintptr_t(i) * 16));
+        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, indirectStream_.current());
+        for (const MultiRun& r : multiRuns_) {
+            bindTexture(r.textureId);
+            glMultiDrawElementsIndirect(GL_TRIANGLES, GL_UNSIGNED_INT,
+                                        reinterpret_cast<void*>(std::uintptr_t(r.first) * sizeof(IndirectCommand)),
+                                        GLsizei(r.count), 0);
+            ++drawCalls_;
+        }
+        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+    }
     for (const Group& g : groups_) {
-        if (g.transparent != transparent) continue;
+        if (g.transparent != transparent || g.merged) continue;
         const GlMesh* m = meshCache_.get(*meshes_, g.meshId);
         if (!m) continue;
         bindTexture(g.textureId);

@@ -10,6 +10,7 @@
 #include "platform/gl/GlCommon.h"
 #include "platform/gl/GlMeshCache.h"
 #include "platform/gl/GlShader.h"
+#include "platform/gl/MovingMeshArena.h"
 #include "platform/gl/OffscreenTarget.h"
 #include "platform/gl/PostEffects.h"
 #include "platform/gl/StaticBatches.h"
@@ -19,7 +20,8 @@
 namespace dl {
 
 // Forward renderer on OpenGL 3.3 core. Needs a current context for its whole
-// life. Moving items are grouped by mesh and texture and drawn instanced;
+// life. Moving items are grouped by mesh and texture and drawn instanced (one
+// multi-draw per texture where GL 4.3 or its extensions allow);
 // static items come from merged batches once buildStaticBatches() ran.
 class GlRenderer : public Renderer {
   public:
@@ -51,6 +53,10 @@ class GlRenderer : public Renderer {
     // True when the last frame showed the 3D image kept from an earlier one.
     bool lastFrameReusedScene() const { return reusedScene_; }
     FontAtlas& fontAtlas() { return ui_.atlas(); }
+    // Opaque moving groups sharing a texture go out in one indirect
+    // multi-draw where the context has it; off, each group is one call.
+    bool multiDrawAvailable() const { return multiDrawAvailable_; }
+    void setMultiDraw(bool on) { multiDraw_ = on && multiDrawAvailable_; }
 
     // The projection and view the scene frame is drawn with (z flipped once here).
     static Mat4 viewMatrix(const CameraView& cam);
@@ -62,7 +68,18 @@ class GlRenderer : public Renderer {
         int textureId;
         bool transparent;
         std::uint32_t first, count; // in instances_
+        bool merged;                // drawn by one of multiRuns_
     };
+    struct MultiRun {
+        int textureId;
+        std::uint32_t first, count; // in indirect_
+    };
+    struct IndirectCommand {
+        GLuint count, instanceCount, firstIndex;
+        GLint baseVertex;
+        GLuint baseInstance;
+    };
+    void buildMultiRuns();
     void drawCamera(const RenderFrame& frame, const CameraView& cam, int fbWidth, int fbHeight);
     void collectDynamic(const RenderFrame& frame, const CameraPass& pass);
     void setSceneUniforms(const RenderFrame& frame, const CameraPass& pass);
@@ -79,6 +96,9 @@ class GlRenderer : public Renderer {
     int currentProgram_ = -1;
     StreamBuffer instanceStream_;
     GlMeshCache meshCache_;
+    MovingMeshArena arena_;
+    StreamBuffer indirectStream_;
+    bool multiDrawAvailable_ = false, multiDraw_ = false;
     GlTextureCache textureCache_;
     std::vector<std::uint8_t> instancedVao_; // per mesh id: instance attributes enabled
     StaticBatches statics_;
@@ -92,6 +112,8 @@ class GlRenderer : public Renderer {
     std::vector<std::uint64_t> sortKeys_;
     std::vector<InstanceData> instances_;
     std::vector<Group> groups_;
+    std::vector<IndirectCommand> indirect_;
+    std::vector<MultiRun> multiRuns_;
     std::vector<GLsizei> runCounts_;
     std::vector<const void*> runOffsets_;
     std::vector<std::uint32_t> cameraOrder_;
