@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
@@ -89,7 +90,21 @@ const ParticleSystem::Look& ParticleSystem::look() const {
 void ParticleSystem::awake() {
     particles_.reserve(std::size_t(std::clamp(maxParticles, 1, kMaxParticles)));
     // Effects have their own generator so they never shift the game's random numbers.
-    rng_ ^= std::uint32_t(reinterpret_cast<std::uintptr_t>(this) >> 4);
+    // Seeded from what the run decides (name, frame, place), never from addresses,
+    // so the same race looks the same every time it is played.
+    std::uint32_t h = 2166136261u;
+    auto mix = [&h](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xffu)) * 16777619u;
+    };
+    for (char c : gameObject()->name()) mix(std::uint8_t(c));
+    mix(std::uint32_t(world().time().frameCount));
+    const Vec3 at = gameObject()->transform().position();
+    for (float f : {at.x, at.y, at.z}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        mix(bits);
+    }
+    rng_ ^= h;
 }
 
 // At start rather than awake, so code that adds the system can set it up first.

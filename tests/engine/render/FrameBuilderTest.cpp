@@ -224,6 +224,26 @@ TEST_F(FrameBuilderTest, ShadowsFallOnTheGroundUnderTheirCaster) {
     EXPECT_EQ(frame.shadows[0].size, Vec2(0.8f, 2.0f));
 }
 
+// The same run must look the same every time it is played (screenshots,
+// replays): an effect's own random numbers follow the run, not the heap.
+TEST(ParticleLook, TheSameRunSpawnsTheSameParticles) {
+    std::vector<Vec3> first;
+    std::vector<std::unique_ptr<Engine>> engines; // both alive: the second lives at other addresses
+    for (int run = 0; run < 2; ++run) {
+        engines.push_back(makeEngine());
+        Engine* engine = engines.back().get();
+        GameObject* o = engine->createObject("dust");
+        o->transform().setPosition(Vec3(1, 2, 3));
+        auto* ps = o->addComponent<ParticleSystem>();
+        frames(*engine, 40);
+        ASSERT_GT(ps->particles().size(), 5u);
+        std::vector<Vec3> now;
+        for (const auto& p : ps->particles()) now.push_back(p.position);
+        if (run == 0) first = now;
+        else EXPECT_EQ(now, first);
+    }
+}
+
 TEST_F(FrameBuilderTest, ParticlesPlayBurstAndStop) {
     GameObject* o = object("boom", {0, 1, 20});
     auto* ps = o->addComponent<ParticleSystem>();
