@@ -119,7 +119,7 @@ bool GlRenderer::init(std::string& error) {
         p.uFogColor = p.shader.uniform("uFogColor");
         p.uTex = p.shader.uniform("uTex");
     }
-    if (!effects_.init(error) || !post_.init(error)) return false;
+    if (!effects_.init(error) || !post_.init(error) || !sky_.init(error)) return false;
     std::string uiError;
     if (!ui_.init(uiError)) {
         error = uiError;
@@ -205,6 +205,11 @@ std::uint64_t GlRenderer::sceneKey(const RenderFrame& frame, int w, int h) const
     k.v4(frame.fog.color);
     k.f(frame.fog.start);
     k.f(frame.fog.end);
+    k.i(frame.sky.enabled);
+    k.v4(frame.sky.horizon);
+    k.v4(frame.sky.zenith);
+    k.f(frame.sky.sunSize);
+    k.f(frame.sky.sunGlow);
     k.i(std::int64_t(frame.items.size()));
     for (const DrawItem& d : frame.items) {
         k.i(d.meshId);
@@ -414,6 +419,8 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     pass.maxDistance =
         frame.fog.enabled && frame.fog.end > 0.0f ? std::min(cam.farClip, frame.fog.end) : cam.farClip;
     pass.extractPlanes();
+
+    if (cam.clear == ClearMode::Color) drawCalls_ += sky_.draw(frame, pass.viewProj, cam.position);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
