@@ -420,7 +420,9 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
         frame.fog.enabled && frame.fog.end > 0.0f ? std::min(cam.farClip, frame.fog.end) : cam.farClip;
     pass.extractPlanes();
 
-    if (cam.clear == ClearMode::Color) drawCalls_ += sky_.draw(frame, pass.viewProj, cam.position);
+    // Mirrors and other render targets keep their plain clear colour: the sky
+    // would cost a draw call each for a few pixels of it.
+    if (cam.clear == ClearMode::Color && !cam.toTexture()) drawCalls_ += sky_.draw(frame, pass.viewProj, cam.position);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
