@@ -420,9 +420,6 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
         frame.fog.enabled && frame.fog.end > 0.0f ? std::min(cam.farClip, frame.fog.end) : cam.farClip;
     pass.extractPlanes();
 
-    // Mirrors and other render targets keep their plain clear colour: the sky
-    // would cost a draw call each for a few pixels of it.
-    if (cam.clear == ClearMode::Color && !cam.toTexture()) drawCalls_ += sky_.draw(frame, pass.viewProj, cam.position);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -441,6 +438,10 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     // thread prepares the rest of the frame.
     glFlush();
     drawStatic(pass, false);
+    // The sky goes in behind the opaque scene at the far plane, so only the
+    // pixels nothing covers pay for it. Mirrors and other render targets keep
+    // their plain clear colour: the sky would cost a draw call each there.
+    if (cam.clear == ClearMode::Color && !cam.toTexture()) drawCalls_ += sky_.draw(frame, pass.viewProj, cam.position);
     glFlush();
 
     effects_.build(frame, pass);

@@ -11,7 +11,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0); // on the far plane: behind everything drawn
 }
 )";
 // The direction is worked out per pixel: across one big triangle it does not
@@ -33,7 +33,8 @@ void main() {
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uZenith, sqrt(up));
     float d = dot(dir, uSunDir);
-    float glow = uSun.z * (0.35 * pow(max(d, 0.0), 8.0) + 0.65 * pow(max(d, 0.0), 96.0));
+    float d2 = max(d, 0.0) * max(d, 0.0), d8 = d2 * d2 * d2 * d2, d32 = d8 * d8 * d8 * d8;
+    float glow = uSun.z * (0.35 * d8 + 0.65 * d32 * d32 * d32);
     c += uSunColor * glow;
     float disc = smoothstep(uSun.y, uSun.x, d);
     c = mix(c, max(uSunColor, vec3(1.0, 0.97, 0.9)), disc);
@@ -62,7 +63,9 @@ bool SkyRenderer::init(std::string& error) {
 int SkyRenderer::draw(const RenderFrame& frame, const Mat4& viewProj, const Vec3& cameraPosition) {
     const Sky& sky = frame.sky;
     if (!sky.enabled) return 0;
-    glDisable(GL_DEPTH_TEST);
+    // Depth tested against the opaque scene already drawn, never written.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -84,6 +87,7 @@ int SkyRenderer::draw(const RenderFrame& frame, const Mat4& viewProj, const Vec3
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
     return 1;
 }
 
