@@ -65,6 +65,7 @@ class RendererWindow : public ::testing::Test {
         renderer_->clearStaticBatches();
         frame_.clear();
         frame_.fog = Fog{};
+        frame_.sky = Sky{};
         frame_.light = DirectionalLight{};
         frame_.ambient = Color(0.4f, 0.4f, 0.4f, 1.0f);
     }
@@ -196,6 +197,27 @@ TEST_F(RendererWindow, FogTurnsFarObjectsIntoTheFogColour) {
     // Its near face is 16.5 ahead: 11.5 of the 15 fog units in, so 77% fog.
     EXPECT_RGB(at(kW / 2 + 80, kH / 2), (Rgb{255, 196, 196}));
     EXPECT_RGB(at(kW / 2, kH / 2 - 60), (Rgb{0, 0, 255}));
+}
+
+TEST_F(RendererWindow, TheSkyRunsFromHorizonToZenithWithTheSunWhereTheLightComesFrom) {
+    camera();
+    frame_.sky.enabled = true;
+    frame_.sky.horizon = Color(1, 0, 0, 1);
+    frame_.sky.zenith = Color(0, 0, 1, 1);
+    frame_.sky.sunSize = 3;
+    frame_.sky.sunGlow = 0;
+    // The light travels back along the view, so the sun stands dead ahead.
+    frame_.light.direction = Vec3(0, 0, -1);
+    frame_.light.color = Color(1, 1, 0.8f, 1);
+    box({-3, 0, 8}, Color(0, 1, 0, 1), 1.0f);
+    draw();
+    EXPECT_RGB(at(kW / 2, kH / 2), (Rgb{255, 255, 230})); // the sun's disc
+    EXPECT_RGB(at(10, kH - 10), (Rgb{255, 0, 0}));       // below the horizon: the horizon colour
+    Rgb low = at(10, kH / 2 - 20), high = at(10, 5);
+    EXPECT_GT(high.b, low.b + 60) << "bluer towards the zenith";
+    EXPECT_LT(high.r, low.r);
+    EXPECT_RGB(at(77, kH / 2), (Rgb{0, 255, 0})); // the box (x 63..91) is drawn over the sky
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 2);
 }
 
 TEST_F(RendererWindow, TexturesAreSampledOnMeshes) {

@@ -3,6 +3,7 @@
 hurdleManagement keeps one of them by the level's track variant (the order
 here is the order of its `tracks` list).
 """
+import landforms
 import road
 import scenery
 from nodes import comp, mesh, obj
@@ -18,6 +19,14 @@ TRACKS = [
     ("mesaTrack", [12, 65, 0], [1.0, 0.62, 0.38], 0.85, [0.42, 0.3, 0.42], [0.62, 0.4, 0.42], 150, 380,
      [0.7, 0.46, 0.34], "dirt"),
 ]
+
+# The sky of each look: zenith colour, sun disc radius (degrees), glow. Its
+# horizon is the look's fog colour, so the fogged distance melts into it.
+SKY = {
+    "canyonTrack": ([0.36, 0.5, 0.72], 1.6, 0.55),
+    "duneTrack": ([0.42, 0.62, 0.88], 1.4, 0.45),
+    "mesaTrack": ([0.25, 0.2, 0.38], 2.4, 0.8),
+}
 
 LEDGE_RGB = [0.7, 0.38, 0.27]
 CANYON_ROCK_RGB = [0.72, 0.45, 0.34]
@@ -124,14 +133,16 @@ def roadside_posts():
 
 def track(row):
     name, sun_rot, sun_rgb, intensity, ambient, fog_rgb, fog_start, fog_end, ground_rgb, ground_tex = row
+    zenith, sun_size, sun_glow = SKY[name]
     return obj(name, children=[
         obj("sun", comp("Light", color=rgba(sun_rgb), intensity=intensity), rotation=sun_rot),
         obj("atmosphere", comp("RenderSettings", ambientColor=rgba(ambient), fog=True, fogColor=rgba(fog_rgb),
-                               fogStart=fog_start, fogEnd=fog_end)),
+                               fogStart=fog_start, fogEnd=fog_end, sky=True, skyHorizonColor=rgba(fog_rgb),
+                               skyZenithColor=rgba(zenith), sunSize=sun_size, sunGlow=sun_glow)),
         # The ground reaches 200 past either end of the road.
         obj("ground", mesh("plane", color=rgba(ground_rgb), texture=ground_tex, uvScale=[60, 200], isStatic=True),
             position=[road.ROAD_X, -0.01, road.middle_z()], scale=[600, 1, road.length() + 400]),
-    ] + SCENERY[name]() + [roadside_posts()])
+    ] + SCENERY[name]() + [landforms.landforms(name), roadside_posts()])
 
 
 def track_names():

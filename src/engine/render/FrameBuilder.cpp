@@ -51,6 +51,7 @@ void FrameBuilder::build(World& world, RenderFrame& frame) {
     frame.light = DirectionalLight{};
     frame.ambient = Color(0.42f, 0.42f, 0.48f, 1.0f);
     frame.fog = Fog{};
+    frame.sky = Sky{};
     // Shadows met before this frame's settings use the ground height of the
     // settings seen last frame.
     auto* last = static_cast<RenderSettings*>(settings_.get());
@@ -211,6 +212,11 @@ void FrameBuilder::visit(World& world, GameObject* o, RenderFrame& frame) {
             frame.fog.color = rs->fogColor;
             frame.fog.start = rs->fogStart;
             frame.fog.end = rs->fogEnd;
+            frame.sky.enabled = rs->sky;
+            frame.sky.horizon = rs->skyHorizonColor;
+            frame.sky.zenith = rs->skyZenithColor;
+            frame.sky.sunSize = rs->sunSize;
+            frame.sky.sunGlow = rs->sunGlow;
             groundHeight_ = rs->groundHeight;
         } else if (t == tEffects_) {
             auto* e = static_cast<ScreenEffects*>(c);

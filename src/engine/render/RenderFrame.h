@@ -82,6 +82,17 @@ struct Fog {
     float end = 250.0f;
 };
 
+// A gradient from the horizon up to the zenith, with a sun disc and its glow
+// where the main light comes from; drawn behind the scene by cameras that
+// clear to a colour.
+struct Sky {
+    bool enabled = false;
+    Color horizon{0.75f, 0.70f, 0.62f, 1.0f};
+    Color zenith{0.30f, 0.48f, 0.75f, 1.0f};
+    float sunSize = 2.0f; // angular radius of the disc, degrees
+    float sunGlow = 0.5f; // brightness of the halo round it, 0 for none
+};
+
 struct Material {
     Color baseColor{1.0f};
     int textureId = -1;       // TextureLibrary id; -1 for none
@@ -165,6 +176,7 @@ struct RenderFrame {
     DirectionalLight light;
     Color ambient{0.42f, 0.42f, 0.48f, 1.0f};
     Fog fog;
+    Sky sky;
 
     std::vector<DrawItem> items;
     std::vector<ShadowQuad> shadows;

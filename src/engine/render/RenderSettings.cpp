@@ -10,7 +10,12 @@ DL_COMPONENT(RenderSettings) {
         .field("fogColor", &RenderSettings::fogColor)
         .field("fogStart", &RenderSettings::fogStart)
         .field("fogEnd", &RenderSettings::fogEnd)
-        .field("groundHeight", &RenderSettings::groundHeight);
+        .field("groundHeight", &RenderSettings::groundHeight)
+        .field("sky", &RenderSettings::sky)
+        .field("skyHorizonColor", &RenderSettings::skyHorizonColor)
+        .field("skyZenithColor", &RenderSettings::skyZenithColor)
+        .field("sunSize", &RenderSettings::sunSize)
+        .field("sunGlow", &RenderSettings::sunGlow);
 }
 
 } // namespace dl

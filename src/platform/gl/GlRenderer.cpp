@@ -123,7 +123,7 @@ bool GlRenderer::init(std::string& error) {
     }
     multiDrawAvailable_ = multiDraw_ = MovingMeshArena::supported();
     if (!multiDrawAvailable_) log().info("renderer: no indirect multi-draw; one call per moving group");
-    if (!effects_.init(error) || !post_.init(error)) return false;
+    if (!effects_.init(error) || !post_.init(error) || !sky_.init(error)) return false;
     std::string uiError;
     if (!ui_.init(uiError)) {
         error = uiError;
@@ -209,6 +209,11 @@ std::uint64_t GlRenderer::sceneKey(const RenderFrame& frame, int w, int h) const
     k.v4(frame.fog.color);
     k.f(frame.fog.start);
     k.f(frame.fog.end);
+    k.i(frame.sky.enabled);
+    k.v4(frame.sky.horizon);
+    k.v4(frame.sky.zenith);
+    k.f(frame.sky.sunSize);
+    k.f(frame.sky.sunGlow);
     k.i(std::int64_t(frame.items.size()));
     for (const DrawItem& d : frame.items) {
         k.i(d.meshId);
@@ -459,6 +464,7 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
         frame.fog.enabled && frame.fog.end > 0.0f ? std::min(cam.farClip, frame.fog.end) : cam.farClip;
     pass.extractPlanes();
 
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -476,6 +482,10 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     // thread prepares the rest of the frame.
     glFlush();
     drawStatic(pass, false);
+    // The sky goes in behind the opaque scene at the far plane, so only the
+    // pixels nothing covers pay for it. Mirrors and other render targets keep
+    // their plain clear colour: the sky would cost a draw call each there.
+    if (cam.clear == ClearMode::Color && !cam.toTexture()) drawCalls_ += sky_.draw(frame, pass.viewProj, cam.position);
     glFlush();
 
     effects_.build(frame, pass);

@@ -13,6 +13,7 @@
 #include "platform/gl/MovingMeshArena.h"
 #include "platform/gl/OffscreenTarget.h"
 #include "platform/gl/PostEffects.h"
+#include "platform/gl/SkyRenderer.h"
 #include "platform/gl/StaticBatches.h"
 #include "platform/gl/StreamBuffer.h"
 #include "platform/gl/UiRenderer.h"
@@ -104,6 +105,7 @@ class GlRenderer : public Renderer {
     StaticBatches statics_;
     EffectsRenderer effects_;
     PostEffects post_;
+    SkyRenderer sky_;
     UiRenderer ui_;
     bool ready_ = false;
 
