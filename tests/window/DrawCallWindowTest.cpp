@@ -9,6 +9,7 @@
 #include "app/Autopilot.h"
 #include "app/GameFactory.h"
 #include "app/RaceSetup.h"
+#include "engine/core/Time.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/runtime/Engine.h"
@@ -53,6 +54,8 @@ TEST(DrawCallWindow, ARaceFrameWithBothRivalsInViewStaysWithinFortyCalls) {
     std::unique_ptr<Engine> engine = createGame(setup, error);
     ASSERT_TRUE(engine) << error;
     window.attach(*engine);
+    // The fixed clock makes the race the same on a busy machine as on a quiet one.
+    engine->setClock(std::make_unique<FixedClock>());
     prepareRace(*engine, 1, 1);
     ASSERT_EQ(engine->scenes().loadSceneNow("desert"), "");
     Autopilot autopilot;
