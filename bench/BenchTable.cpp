@@ -200,6 +200,10 @@ public:
     dl::Rigidbody* attachedBody(const dl::Collider& c) const override { return w_->attachedBody(c); }
     void addWheel(dl::WheelCollider& w) override { w_->addWheel(w); }
     void removeWheel(dl::WheelCollider& w) override { w_->removeWheel(w); }
+    void addJoint(dl::Joint& j) override { w_->addJoint(j); }
+    void removeJoint(dl::Joint& j) override { w_->removeJoint(j); }
+    void jointChanged(dl::Joint& j) override { w_->jointChanged(j); }
+    bool jointLinked(const dl::Joint& j) const override { return w_->jointLinked(j); }
     void setLayerCollision(int a, int b, bool c) override { w_->setLayerCollision(a, b, c); }
     bool layersCollide(int a, int b) const override { return w_->layersCollide(a, b); }
     dl::Vec3 gravity() const override { return w_->gravity(); }
