@@ -20,6 +20,7 @@
 #include "world/magnetScript.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
+#include "player/RiderController.h"
 #include "player/startMove.h"
 #include "weapons/weaponAI.h"
 #include "world/MissileFire.h"
@@ -51,6 +52,8 @@ constexpr int kGuardCooldown = 61;
 constexpr float kMissileFrom = 8.0f;
 constexpr float kMissileReach = 45.0f;
 constexpr float kJeepMissileRange = 55.0f; // inside the launcher's 60
+constexpr float kJeepBlocksFrom = 10.0f;
+constexpr float kSteadySpeed = 15.0f;
 constexpr float kMissileLine = 0.4f;
 constexpr int kHoldLineFrames = 50; // the launcher's 0.83 s
 constexpr float kHoldClear = 7.0f;  // what is nearer on the line than this is steered around
@@ -59,6 +62,13 @@ constexpr int kMissileFlightFrames = 54; // long enough to reach a car launched 
 // the left, a kick on one at most this far to the right.
 constexpr float kPunchFrom = -0.37f;
 constexpr float kKickTo = 0.48f;
+// Nearer than this the strike's ray starts inside the rival and finds nothing.
+constexpr float kKickFrom = 0.34f;
+// Where the autopilot waits beside a rival that pins it, to strike.
+constexpr float kPinGap = 0.45f;
+constexpr float kKickAt = 0.42f;
+constexpr float kPunchAt = 0.40f;
+constexpr float kPunchTo = -0.44f; // and no further, where the fist falls short
 // A rival starts a kick when its side ray finds the bike within this gap;
 // the autopilot keeps further off while the rival may kick and closes in to
 // strike while its kick cools down.
@@ -226,11 +236,14 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
     float bestScore = -1e9f;
     const bool jeepLevel = level_ == 7 || level_ == 8;
     const bool hunt = level_ == 13 || level_ == 14;
+    const GameObject* jeep = jeepLevel && !targets_.empty() ? targets_.front().get() : nullptr;
     for (int i = 0; i <= 32; ++i) {
         float x = 1.2f + (4.45f - 1.2f) * float(i) / 32.0f;
         float firstBlock = lookAhead;
         for (const Placed& h : ahead_) {
             float dz = h.z - bikeZ;
+            // The jeep keeps its distance ahead: its lane is blocked only if the bike closes on it.
+            if (jeep && hazards_[h.hazard].object.get() == jeep && dz > kJeepBlocksFrom) continue;
             if (std::fabs(h.x - x) < h.halfWidth + kBikeHalfWidth + kMargin) firstBlock = std::min(firstBlock, std::max(dz, 0.0f));
         }
         // A lane is only worth it if the bike gets there before what blocks the way in between.
@@ -361,7 +374,7 @@ void Autopilot::strike(Engine& engine, GameObject* bike) {
         if (!guard) {
             // A rival that is staggering takes no blow; save the strike.
             if (auto* hits = o->getComponentInChildren<newLevelCrashed>(true); hits && !hits->countonce) continue;
-            if (dx < 0.0f ? dx > kPunchFrom : dx > kKickTo) continue;
+            if (dx < 0.0f ? (dx > kPunchFrom || dx < kPunchTo) : (dx > kKickTo || dx < kKickFrom)) continue;
         }
         float w = float(engine.screenWidth());
         float corner = 0.06f * w;
@@ -397,6 +410,37 @@ bool Autopilot::dodge(GameObject* bike, float targetX, float& out) {
         return true;
     }
     return false;
+}
+
+// A rival alongside, nearer than the steering lets the bike pass it, stops
+// the bike from crossing to its side, and its own side steps leave it there,
+// too near for the bike's strike to land. Back off to striking distance
+// instead: the strike clears it out of the way.
+void Autopilot::unpin(const Vec3& b, float& targetX) const {
+    int near = 0;
+    for (const Rival& r : rivals_) {
+        newLevelHarley* pursuit = r.pursuit.get();
+        OpponentAttack* attack = r.attack.get();
+        if (!pursuit || !attack || attack->crashed || pursuit->itselfCrashed) continue;
+        const Vec3 p = pursuit->transform().position();
+        if (std::fabs(b.z - p.z) <= kAlongside && std::fabs(p.x - b.x) < kPinGap + 0.1f) ++near;
+    }
+    for (const Rival& r : rivals_) {
+        newLevelHarley* pursuit = r.pursuit.get();
+        OpponentAttack* attack = r.attack.get();
+        if (!pursuit || !attack || attack->crashed || pursuit->itselfCrashed) continue;
+        const Vec3 p = pursuit->transform().position();
+        if (std::fabs(b.z - p.z) > kAlongside) continue;
+        const float gap = p.x - b.x;
+        // Pinned: the way lies across the rival, or a second rival boxes the bike in.
+        const bool across = gap > 0.0f ? targetX > b.x + kDeadband : targetX < b.x - kDeadband;
+        if (std::fabs(gap) >= kPinGap || (!across && near < 2)) continue;
+        const float x = gap > 0.0f ? p.x - kKickAt : p.x + kPunchAt;
+        if (x < kLeftEdge || x > kRightEdge || blockedWithin(x, b.z, kHoldClear)) continue;
+        if (near < 2 && threatened(x, b.z, pursuit)) continue;
+        targetX = x;
+        return;
+    }
 }
 
 bool Autopilot::blockedWithin(float x, float z, float ahead) const {
@@ -488,6 +532,7 @@ void Autopilot::frame(Engine& engine) {
     float target = chooseLane(engine, b.x, b.z);
     float away = target;
     const bool dodging = dodge(bike, target, away);
+    if (!dodging) unpin(b, target);
     const bool stepsOut = dodging && std::fabs(away - b.x) > std::fabs(target - b.x) && !dodging_;
     if (stepsOut) ++stats_.dodges;
     dodging_ = dodging;
@@ -564,6 +609,9 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
         return;
     }
     const Vec3 b = bike->transform().position();
+    // A rider on the ground fires nothing that could hit: keep the stock.
+    const auto* rider = bike->getComponentInChildren<RiderController>(true);
+    if (playerRider(shared).isdead || (rider && rider->crash)) return;
 
     // The shield, when something is about to land and one is in stock.
     auto& bikeState = shared.get<HeavyBikeTurnsShared>();
@@ -618,11 +666,20 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
         // Against the jeep the damage lands at the launch itself.
         const bool ready = w && (!w->missileAttack || (jeepLevel && launched) ||
                                  (launched && (!inFlight || !inFlight->activeSelf() || sincePress_ > kHoldLineFrames + kMissileFlightFrames)));
-        if (stocked && ready && aim) {
+        // An empty launcher refills on the next press and fires nothing.
+        if (!stocked && w && !w->missileAttack) {
+            in.setKey(Key::L, true);
+            missileKeyFrames_ = 2;
+            weaponCooldown_ = kWeaponCooldown;
+            return;
+        }
+        // A bike still finding its feet after a blow turns under the missile it carries.
+        const bool steady = jeepLevel || shared.get<HeavyBikeTurnsShared>().speed_now >= kSteadySpeed;
+        if (stocked && ready && aim && steady) {
             in.setKey(Key::L, true);
             missileKeyFrames_ = 2;
             sincePress_ = 0;
-            if (!jeepLevel) holdLineFrames_ = kHoldLineFrames;
+            holdLineFrames_ = kHoldLineFrames;
             weaponCooldown_ = kWeaponCooldown;
             ++stats_.shots;
             return;

@@ -87,6 +87,7 @@ private:
         std::uint32_t hazard;
     };
     void placeHazards();
+    void unpin(const Vec3& bikeAt, float& targetX) const;
 
     std::vector<Hazard> hazards_;
     // Active hazards ordered by z, refreshed once a frame: a lane looks only

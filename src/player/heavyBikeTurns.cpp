@@ -45,6 +45,11 @@ constexpr float kNormalStep = 0.02f;
 constexpr float kMineShakeAmount = 0.2f;
 constexpr float kMineShakeTime = 0.1f;
 constexpr float kAttackerRadius = 0.4f;
+// Past this pitch on the road the bike is propped on its tail, not riding a
+// ramp's slope; it is brought back below kLevelPitch.
+constexpr float kTailPitch = 50.0f;
+constexpr float kLevelPitch = 12.0f;
+constexpr float kRightingRate = 6.0f;
 
 } // namespace
 
@@ -145,7 +150,27 @@ void heavyBikeTurns::fixedUpdate() {
         s.motor_power = s.boostbool ? boost_power : currentPower;
         shared.get<HeavyBikeTurnControlsShared>().startGame = true;
         shared.get<TurnLevelcontrolsShared>().startGame = true;
+        if (!flyoverStart && !rampControl) keepWheelsDown();
     }
+}
+
+// A bump can stand the bike on its tail, where the body's rear corner and the
+// rear wheel hold it while the drive torque keeps it up for good. Ridden, it
+// never stays there: ease it back down, keeping its heading.
+void heavyBikeTurns::keepWheelsDown() {
+    Rigidbody* rb = parentBody_;
+    if (!rb) return;
+    const Quat q = rb->rotation();
+    const Vec3 fwd = q * Vec3(0.0f, 0.0f, 1.0f);
+    const float pitch = glm::degrees(std::atan2(std::fabs(fwd.y), glm::length(Vec2(fwd.x, fwd.z))));
+    if (pitch > kTailPitch) righting_ = true;
+    else if (pitch < kLevelPitch) righting_ = false;
+    if (!righting_) return;
+    const Quat level = glm::angleAxis(std::atan2(fwd.x, fwd.z), Vec3(0.0f, 1.0f, 0.0f));
+    const float t = std::min(1.0f, kRightingRate * engine().time().fixedDeltaTime);
+    rb->setRotation(glm::slerp(q, level, t));
+    Vec3 w = rb->angularVelocity();
+    rb->setAngularVelocity(Vec3(0.0f, w.y, 0.0f));
 }
 
 void heavyBikeTurns::update() {

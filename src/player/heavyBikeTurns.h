@@ -124,8 +124,10 @@ private:
     void changeCamView(int view);
     void setShadows(bool shown);
     int level() const;
+    void keepWheelsDown();
 
     Rigidbody* body_ = nullptr;
+    bool righting_ = false;
     Rigidbody* parentBody_ = nullptr;
     AudioSource* audio_ = nullptr;
     Ref<Component> steering_;        // tiltControl on the bike, when present

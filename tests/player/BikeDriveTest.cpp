@@ -1,6 +1,7 @@
 // Drive torque, speed, ramp flights, the brake and the camera shake.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "player/BikeRig.h"
 #include "player/cameraShake.h"
 
@@ -91,6 +93,82 @@ TEST(BikeDrive, CruisesInItsBandAndGainsWhileBoosting) {
     EXPECT_GT(boosted, later + 2.0f);
     EXPECT_NEAR(rig.bikeState().speed_now, boosted, 0.5f);
     EXPECT_NEAR(rig.bike()->transform().position().x, 2.2f, 0.3f) << "rides straight";
+}
+
+float pitchDegrees(BikeRig& rig) {
+    const Vec3 f = rig.bike()->getComponent<Rigidbody>()->rotation() * Vec3(0.0f, 0.0f, 1.0f);
+    return glm::degrees(std::atan2(f.y, glm::length(Vec2(f.x, f.z))));
+}
+
+void standOnTail(BikeRig& rig, float degrees) {
+    auto* rb = rig.bike()->getComponent<Rigidbody>();
+    Vec3 p = rb->position();
+    rb->setPosition(Vec3(p.x, 0.76f, p.z));
+    rb->setRotation(glm::angleAxis(glm::radians(-degrees), Vec3(1.0f, 0.0f, 0.0f)));
+    rb->setAngularVelocity(Vec3(0.0f));
+}
+
+// A bump that stands the bike on its tail must not leave it there: the body's
+// rear corner and the rear wheel would hold it up under the drive torque.
+TEST(BikeDrive, ABikeStoodOnItsTailComesBackDownAndRidesOn) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    rig.gameSeconds(3.0);
+    standOnTail(rig, 75.0f);
+    ASSERT_GT(pitchDegrees(rig), 70.0f);
+    rig.gameSeconds(1.0);
+    EXPECT_LT(std::fabs(pitchDegrees(rig)), 15.0f) << "back on both wheels";
+    rig.gameSeconds(4.0);
+    EXPECT_GT(speed(rig), 25.0f) << "and up to speed again";
+    EXPECT_LT(std::fabs(pitchDegrees(rig)), 15.0f);
+}
+
+// A car the missile blows up scatters its parts over the road; riding into
+// them as they fly must not throw the bike over or stand it on its tail.
+struct DebrisCase {
+    float dx, ahead;
+};
+
+class DebrisRide : public ::testing::TestWithParam<DebrisCase> {};
+
+TEST_P(DebrisRide, RidesThroughTheDebrisOfABlownUpCar) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    rig.gameSeconds(3.0);
+    const Vec3 at = rig.bike()->transform().position();
+    GameObject* car = rig.engine().scenes().instantiatePrefab(
+        "laneCar", Vec3(at.x + GetParam().dx, 0.0f, at.z + GetParam().ahead), identityQuat());
+    ASSERT_NE(car, nullptr);
+    car->child(0)->setActive(false);
+    car->child(1)->setActive(true); // the wreck: its parts fly apart
+    float worst = 0.0f;
+    for (int i = 0; i < 240; ++i) {
+        rig.frames(1);
+        worst = std::max(worst, std::fabs(pitchDegrees(rig)));
+    }
+    EXPECT_GT(rig.bike()->transform().position().z, at.z + GetParam().ahead + 20.0f) << "rode on past them";
+    EXPECT_LT(worst, 20.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blasts, DebrisRide,
+                         ::testing::Values(DebrisCase{0.0f, 3.0f}, DebrisCase{0.5f, 2.0f}, DebrisCase{-0.5f, 4.0f},
+                                           DebrisCase{0.0f, 6.0f}, DebrisCase{0.5f, 8.0f}));
+
+TEST(BikeDrive, ARampFlightKeepsItsPitch) {
+    BikeRig rig;
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    rig.gameSeconds(3.0);
+    rig.motion().RampStarted();
+    standOnTail(rig, 60.0f);
+    auto* rb = rig.bike()->getComponent<Rigidbody>();
+    rb->setPosition(rb->position() + Vec3(0.0f, 3.0f, 0.0f));
+    rb->setAngularVelocity(Vec3(-2.0f, 0.0f, 0.0f));
+    rig.frames(2);
+    EXPECT_GT(pitchDegrees(rig), 60.0f) << "the flight is the physics' own";
+    EXPECT_LT(rb->angularVelocity().x, -1.0f);
 }
 
 TEST(BikeDrive, ARampFlightSlowsTimeForItsLengthThenLands) {

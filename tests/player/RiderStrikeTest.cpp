@@ -3,6 +3,8 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/runtime/Engine.h"
 #include "opponents/newLevelCrashed.h"
 #include "player/BikeRig.h"
@@ -113,6 +115,61 @@ TEST_P(StrikeWindows, LandOnlyInsideTheirWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StrikeWindows, ::testing::ValuesIn(kWindows));
+
+// The real rival beside the real rider, its root where a rival's side steps
+// leave it: the kick, starting beside the bike, already inside the rival's
+// body box there, still has to find it.
+struct ParkedCase {
+    const char* label;
+    int bikeCount;
+    float dx;
+    bool lands;
+};
+
+std::ostream& operator<<(std::ostream& os, const ParkedCase& c) { return os << c.label; }
+
+const ParkedCase kParked[] = {
+    {"heavy kick on a rival 0.36 off", 1, 0.36f, true},
+    {"heavy kick on a rival 0.44 off", 1, 0.44f, true},
+    {"heavy kick on a rival 0.6 off", 1, 0.6f, false},
+    {"cruiser kick on a rival 0.36 off", 2, 0.36f, true},
+    {"cruiser kick on a rival 0.42 off", 2, 0.42f, true},
+    {"cruiser kick on a rival 0.6 off", 2, 0.6f, false},
+};
+
+class ParkedRival : public ::testing::TestWithParam<ParkedCase> {};
+
+TEST_P(ParkedRival, TakesTheKickWithinReach) {
+    const ParkedCase& c = GetParam();
+    BikeRig rig({.bikeCount = c.bikeCount});
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    rig.handOver();
+    rig.bikeState().startRace = false; // the bike holds still
+    rig.frames(5);
+    const Vec3 at = rig.bike()->transform().position();
+    GameObject* rival = rig.engine().scenes().instantiatePrefab("rivalRider", Vec3(at.x + c.dx, at.y, at.z), identityQuat());
+    ASSERT_NE(rival, nullptr);
+    rival->getComponent<Rigidbody>()->setKinematic(true);
+    for (const char* type : {"newLevelHarley", "physicsControl"})
+        if (Component* k = rival->getComponentByName(type)) k->setEnabled(false);
+    auto* hits = rival->getComponent<newLevelCrashed>();
+    ASSERT_NE(hits, nullptr);
+    rig.frames(2);
+
+    Input& in = rig.engine().input();
+    Touch t;
+    t.id = 1;
+    t.phase = TouchPhase::Began;
+    t.position = Vec2(float(rig.engine().screenWidth()) - 10.0f, 10.0f);
+    in.setTouches({t});
+    rig.frames(3);
+    in.clearTouches();
+    rig.gameSeconds(0.8);
+    EXPECT_EQ(hits->count > 0, c.lands) << "hits " << hits->count;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParkedRival, ::testing::ValuesIn(kParked));
 
 class Strikes : public ::testing::TestWithParam<int> {};
 

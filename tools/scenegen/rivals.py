@@ -137,6 +137,9 @@ def prefab():
         position=[0, 0.08, 0],
         children=[
             obj("COM", position=[0, 0.3, 0]),
+            # The body box starts above the footpegs, where the player's kick ray runs: the
+            # engine and the rider's legs, a thin core along the frame, are what it meets.
+            obj("strikeCore", comp("BoxCollider", center=[0, 0.45, 0.05], size=[0.06, 0.8, 1.2]), layer=8),
             obj("wheel_f", comp("WheelCollider", radius=0.34, suspensionDistance=0.3), position=[0, 0.39, 0.78]),
             obj("wheel_r", comp("WheelCollider", radius=0.34, suspensionDistance=0.3), position=[0, 0.39, -0.72]),
             figure(),
