@@ -54,6 +54,7 @@ constexpr float kMissileReach = 45.0f;
 constexpr float kJeepMissileRange = 55.0f; // inside the launcher's 60
 constexpr float kJeepBlocksFrom = 10.0f;
 constexpr float kSteadySpeed = 15.0f;
+constexpr float kRampHalfWidth = 0.6f;
 constexpr float kMissileLine = 0.4f;
 constexpr int kHoldLineFrames = 50; // the launcher's 0.83 s
 constexpr float kHoldClear = 7.0f;  // what is nearer on the line than this is steered around
@@ -141,6 +142,7 @@ void Autopilot::scan(Engine& engine) {
     for (GameObject* root : engine.roots()) collectRiders(root, 0);
     targets_.clear();
     level_ = engine.prefs().getInt(key::levels);
+    roadMissiles_ = level_ == 16;
     if (GameObject* p = engine.findWithTag("Player"))
         if (auto* w = p->root()->getComponent<weaponAI>()) lanes_ = {w->lane1, w->lane2, w->lane3};
     if (level_ == 7 || level_ == 8)
@@ -267,13 +269,16 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
         for (const Prize& c : prizes_)
             if (c.dz < firstBlock - 3.0f && std::fabs(c.x - x) < 0.3f) score += c.coin ? 1.5f : 4.0f;
         // In the hunts a flight is time the bike cannot line up or fire: no detour for a ramp.
+        // On level 16 the road missiles show up 30 ahead, nearer than a flight carries the
+        // bike with no steering: keep off the ramps.
         for (const Ref<GameObject>& r : ramps_) {
             if (hunt) break;
             GameObject* o = r.get();
             if (!o || !o->activeInHierarchy()) continue;
             Vec3 p = o->transform().position();
             float dz = p.z - bikeZ;
-            if (dz > 2.0f && dz < 45.0f && dz < firstBlock && std::fabs(p.x - x) < 0.12f) score += 6.0f;
+            if (roadMissiles_ && dz > 0.0f && dz < 45.0f && std::fabs(p.x - x) < kRampHalfWidth + kBikeHalfWidth) score -= 30.0f;
+            else if (dz > 2.0f && dz < 45.0f && dz < firstBlock && std::fabs(p.x - x) < 0.12f) score += 6.0f;
         }
         if (score > bestScore) {
             bestScore = score;
