@@ -17,6 +17,8 @@
 #include "weapons/missileScript.h"
 #include "weapons/swingTrail.h"
 #include "weapons/weaponAI.h"
+#include "engine/physics/Rigidbody.h"
+#include "opponents/newLevelCrashed.h"
 
 namespace dl {
 
@@ -202,6 +204,47 @@ TEST(WeaponMelee, OneSwingLandsOneHitAndOnePopup) {
     a.race.seconds(1.0f);
     EXPECT_EQ(target->hits.size(), 2u);
 }
+
+// The real rival beside the bike: the bat's ray points down from below the top
+// of the rival's body box, and a ray finds nothing it starts in.
+struct SwingCase {
+    const char* label;
+    int bike;
+    float dx;
+    bool lands;
+};
+
+std::ostream& operator<<(std::ostream& os, const SwingCase& c) { return os << c.label; }
+
+const SwingCase kSwings[] = {
+    {"heavy, right, 0.3", 1, 0.3f, true},     {"heavy, right, 0.6", 1, 0.6f, true},
+    {"heavy, right, 0.9", 1, 0.9f, false},    {"cruiser, right, 0.35", 2, 0.35f, true},
+    {"cruiser, right, 0.6", 2, 0.6f, true},   {"heavy, left, 0.75", 1, -0.75f, true},
+    {"cruiser, left, 0.8", 2, -0.8f, true},   {"heavy, left, 0.5: inside the left rule", 1, -0.5f, false},
+};
+
+class RivalSwings : public ::testing::TestWithParam<SwingCase> {};
+
+TEST_P(RivalSwings, LandOnTheRealRivalAlongside) {
+    const SwingCase& c = GetParam();
+    Armed a({.level = 1, .bike = c.bike});
+    const Vec3 at = a.race.bike().transform().position();
+    GameObject* rival = a.race.engine().find(c.dx < 0.0f ? "opponentFatguy1" : "opponentFatguy2");
+    ASSERT_NE(rival, nullptr);
+    rival->getComponent<Rigidbody>()->setKinematic(true);
+    for (const char* type : {"newLevelHarley", "physicsControl"})
+        if (Component* k = rival->getComponentByName(type)) k->setEnabled(false);
+    rival->transform().setPosition(Vec3(at.x + c.dx, at.y, at.z));
+    auto* hits = rival->getComponent<newLevelCrashed>();
+    ASSERT_NE(hits, nullptr);
+    a.race.frames(2);
+    if (c.dx < 0.0f) a.w().AxeAttack_Left();
+    else a.w().AxeAttack_Right();
+    for (int i = 0; i < 72; ++i) { a.race.frames(1); if (i % 6 == 0) std::printf("PROBE bike y=%.3f x=%.3f rival y=%.3f\n", a.race.bike().transform().position().y, a.race.bike().transform().position().x, rival->transform().position().y); }
+    EXPECT_EQ(hits->count > 0, c.lands) << "hits " << hits->count;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RivalSwings, ::testing::ValuesIn(kSwings));
 
 // The streak keeps the thin shape it was built with: a swing once blew it up
 // to a unit cube that covered the middle of the screen.
@@ -476,3 +519,4 @@ TEST(WeaponRanges, TheWarningEndsEvenWhenAnAttackStartsMeanwhile) {
 
 } // namespace
 } // namespace dl
+

@@ -137,9 +137,14 @@ def prefab():
         position=[0, 0.08, 0],
         children=[
             obj("COM", position=[0, 0.3, 0]),
-            # The body box starts above the footpegs, where the player's kick ray runs: the
-            # engine and the rider's legs, a thin core along the frame, are what it meets.
+            # The player's strike rays start beside the bike, where they may already be
+            # inside the body box of a rival riding close, and a ray finds nothing it
+            # starts in. The kick runs at footpeg height: a thin core along the frame is
+            # what it meets. The bat's ray points down from inside the body box, or below
+            # it at the end of the cruiser rider's swing: a thin slab over the footpegs is
+            # what it meets, low enough for both, and between the two riders' kick rays.
             obj("strikeCore", comp("BoxCollider", center=[0, 0.45, 0.05], size=[0.06, 0.8, 1.2]), layer=8),
+            obj("swingSlab", comp("BoxCollider", center=[0, 0.255, 0.05], size=[0.5, 0.05, 1.9]), layer=8),
             obj("wheel_f", comp("WheelCollider", radius=0.34, suspensionDistance=0.3), position=[0, 0.39, 0.78]),
             obj("wheel_r", comp("WheelCollider", radius=0.34, suspensionDistance=0.3), position=[0, 0.39, -0.72]),
             figure(),
