@@ -144,7 +144,7 @@ def prefab():
             # it at the end of the cruiser rider's swing: a thin slab over the footpegs is
             # what it meets, low enough for both, and between the two riders' kick rays.
             obj("strikeCore", comp("BoxCollider", center=[0, 0.45, 0.05], size=[0.06, 0.8, 1.2]), layer=8),
-            obj("swingSlab", comp("BoxCollider", center=[0, 0.255, 0.05], size=[0.5, 0.05, 1.9]), layer=8),
+            obj("swingSlab", comp("BoxCollider", center=[0, 0.255, 0.5], size=[0.5, 0.05, 0.9]), layer=8),
             obj("wheel_f", comp("WheelCollider", radius=0.34, suspensionDistance=0.3), position=[0, 0.39, 0.78]),
             obj("wheel_r", comp("WheelCollider", radius=0.34, suspensionDistance=0.3), position=[0, 0.39, -0.72]),
             figure(),
