@@ -54,6 +54,7 @@ constexpr float kMissileReach = 45.0f;
 constexpr float kJeepMissileRange = 55.0f; // inside the launcher's 60
 constexpr float kJeepBlocksFrom = 10.0f;
 constexpr float kSteadySpeed = 15.0f;
+constexpr float kCrossSlack = 1.0f; // metres beyond the crossing a hazard still counts as on the way
 constexpr float kRampHalfWidth = 0.6f;
 constexpr float kMissileLine = 0.4f;
 constexpr int kHoldLineFrames = 50; // the launcher's 0.83 s
@@ -242,15 +243,20 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
     for (int i = 0; i <= 32; ++i) {
         float x = 1.2f + (4.45f - 1.2f) * float(i) / 32.0f;
         float firstBlock = lookAhead;
+        // A lane is only worth it if the bike gets there before what blocks the way in between.
+        float travel = std::fabs(x - bikeX);
+        float reach = travel / lateral * speed; // metres ridden while moving across
+        const float across0 = std::min(bikeX, x), across1 = std::max(bikeX, x);
         for (const Placed& h : ahead_) {
             float dz = h.z - bikeZ;
             // The jeep keeps its distance ahead: its lane is blocked only if the bike closes on it.
             if (jeep && hazards_[h.hazard].object.get() == jeep && dz > kJeepBlocksFrom) continue;
-            if (std::fabs(h.x - x) < h.halfWidth + kBikeHalfWidth + kMargin) firstBlock = std::min(firstBlock, std::max(dz, 0.0f));
+            const float clear = h.halfWidth + kBikeHalfWidth + kMargin;
+            // In the lane, or across the way to it where the bike meets it before it is over.
+            const bool inLane = std::fabs(h.x - x) < clear;
+            const bool onTheWay = h.x + clear > across0 && h.x - clear < across1 && dz < reach + kCrossSlack;
+            if (inLane || onTheWay) firstBlock = std::min(firstBlock, std::max(dz, 0.0f));
         }
-        // A lane is only worth it if the bike gets there before what blocks the way in between.
-        float travel = std::fabs(x - bikeX);
-        float reach = travel / lateral * speed; // metres ridden while moving across
         float score = firstBlock - 0.6f * reach - 2.0f * travel;
         // In the hunts and against the jeep, line up with the target while it is still far.
         for (const Ref<GameObject>& t : targets_) {
