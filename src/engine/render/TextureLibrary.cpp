@@ -383,7 +383,9 @@ bool TextureLibrary::readCached(const DiskCache& cache, std::uint64_t key, const
     out.height = h.height;
     out.repeat = h.repeat != 0;
     out.smooth = h.smooth != 0;
-    out.rgba.assign(bytes->begin() + sizeof h, bytes->end());
+    // The read buffer becomes the pixels: no second copy of every texture while it loads.
+    bytes->erase(bytes->begin(), bytes->begin() + sizeof h);
+    out.rgba = std::move(*bytes);
     return true;
 }
 
