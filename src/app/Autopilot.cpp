@@ -143,7 +143,6 @@ void Autopilot::scan(Engine& engine) {
     for (GameObject* root : engine.roots()) collectRiders(root, 0);
     targets_.clear();
     level_ = engine.prefs().getInt(key::levels);
-    roadMissiles_ = level_ == 16;
     if (GameObject* p = engine.findWithTag("Player"))
         if (auto* w = p->root()->getComponent<weaponAI>()) lanes_ = {w->lane1, w->lane2, w->lane3};
     if (level_ == 7 || level_ == 8)
@@ -283,7 +282,7 @@ float Autopilot::chooseLane(Engine& engine, float bikeX, float bikeZ) {
             if (!o || !o->activeInHierarchy()) continue;
             Vec3 p = o->transform().position();
             float dz = p.z - bikeZ;
-            if (roadMissiles_ && dz > 0.0f && dz < 45.0f && std::fabs(p.x - x) < kRampHalfWidth + kBikeHalfWidth) score -= 30.0f;
+            if (level_ == 16 && dz > 0.0f && dz < 45.0f && std::fabs(p.x - x) < kRampHalfWidth + kBikeHalfWidth) score -= 30.0f;
             else if (dz > 2.0f && dz < 45.0f && dz < firstBlock && std::fabs(p.x - x) < 0.12f) score += 6.0f;
         }
         if (score > bestScore) {
@@ -398,12 +397,18 @@ void Autopilot::strike(Engine& engine, GameObject* bike) {
     }
 }
 
+bool Autopilot::riding(const Rival& r) {
+    const newLevelHarley* pursuit = r.pursuit.get();
+    const OpponentAttack* attack = r.attack.get();
+    return pursuit && attack && !attack->crashed && !pursuit->itselfCrashed;
+}
+
 bool Autopilot::dodge(GameObject* bike, float targetX, float& out) {
     const Vec3 b = bike->transform().position();
     for (const Rival& r : rivals_) {
+        if (!riding(r)) continue;
         newLevelHarley* pursuit = r.pursuit.get();
         OpponentAttack* attack = r.attack.get();
-        if (!pursuit || !attack || attack->crashed || pursuit->itselfCrashed) continue;
         const Vec3 p = pursuit->transform().position();
         const float gap = p.x - b.x;
         if (std::fabs(b.z - p.z) > kAlongside || std::fabs(gap) > kDodgeGap + 0.1f) continue;
@@ -430,16 +435,13 @@ bool Autopilot::dodge(GameObject* bike, float targetX, float& out) {
 void Autopilot::unpin(const Vec3& b, float& targetX) const {
     int near = 0;
     for (const Rival& r : rivals_) {
-        newLevelHarley* pursuit = r.pursuit.get();
-        OpponentAttack* attack = r.attack.get();
-        if (!pursuit || !attack || attack->crashed || pursuit->itselfCrashed) continue;
-        const Vec3 p = pursuit->transform().position();
+        if (!riding(r)) continue;
+        const Vec3 p = r.pursuit->transform().position();
         if (std::fabs(b.z - p.z) <= kAlongside && std::fabs(p.x - b.x) < kPinGap + 0.1f) ++near;
     }
     for (const Rival& r : rivals_) {
+        if (!riding(r)) continue;
         newLevelHarley* pursuit = r.pursuit.get();
-        OpponentAttack* attack = r.attack.get();
-        if (!pursuit || !attack || attack->crashed || pursuit->itselfCrashed) continue;
         const Vec3 p = pursuit->transform().position();
         if (std::fabs(b.z - p.z) > kAlongside) continue;
         const float gap = p.x - b.x;
@@ -480,10 +482,8 @@ bool Autopilot::blocked(float x, float z) const {
 // Whether a rival other than `except` could kick a bike at x.
 bool Autopilot::threatened(float x, float z, const newLevelHarley* except) const {
     for (const Rival& r : rivals_) {
-        newLevelHarley* pursuit = r.pursuit.get();
-        OpponentAttack* attack = r.attack.get();
-        if (!pursuit || pursuit == except || !attack || attack->crashed || pursuit->itselfCrashed) continue;
-        const Vec3 p = pursuit->transform().position();
+        if (!riding(r) || r.pursuit.get() == except) continue;
+        const Vec3 p = r.pursuit->transform().position();
         if (std::fabs(z - p.z) <= kAlongside && std::fabs(p.x - x) < kKickGap) return true;
     }
     return false;

@@ -88,9 +88,10 @@ private:
     };
     void placeHazards();
     void unpin(const Vec3& bikeAt, float& targetX) const;
+    // Still on its bike: neither knocked out nor crashed.
+    static bool riding(const Rival& r);
 
     std::vector<Hazard> hazards_;
-    bool roadMissiles_ = false; // the level lays missiles on the road ahead
     // Active hazards ordered by z, refreshed once a frame: a lane looks only
     // at the stretch of road ahead of the bike.
     std::vector<Placed> placed_, ahead_;

@@ -3,11 +3,11 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/runtime/Engine.h"
 #include "opponents/newLevelCrashed.h"
 #include "player/BikeRig.h"
+#include "support/HeldRival.h"
 
 namespace dl::test {
 namespace {
@@ -26,6 +26,19 @@ DL_COMPONENT(opponentProbe) {
     b.field("punches", &opponentProbe::punches)
         .field("kicks", &opponentProbe::kicks)
         .op("opponentAttacked", static_cast<void (opponentProbe::*)(const std::string&)>(&opponentProbe::opponentAttacked));
+}
+
+// A finger in a corner of the screen (bottom-left origin), for a few steps.
+void touchCorner(BikeRig& rig, bool punchCorner, int heldFrames = 3) {
+    Input& in = rig.engine().input();
+    const float W = float(rig.engine().screenWidth());
+    Touch t;
+    t.id = 1;
+    t.phase = TouchPhase::Began;
+    t.position = punchCorner ? Vec2(10.0f, 10.0f) : Vec2(W - 10.0f, 10.0f);
+    in.setTouches({t});
+    rig.frames(heldFrames);
+    in.clearTouches();
 }
 
 struct Striker {
@@ -62,18 +75,7 @@ struct Striker {
         return root->addComponent<opponentProbe>();
     }
 
-    // A finger in a corner of the screen (bottom-left origin), for a few steps.
-    void touch(bool punchCorner, int heldFrames = 3) {
-        Input& in = rig.engine().input();
-        const float W = float(rig.engine().screenWidth());
-        Touch t;
-        t.id = 1;
-        t.phase = TouchPhase::Began;
-        t.position = punchCorner ? Vec2(10.0f, 10.0f) : Vec2(W - 10.0f, 10.0f);
-        in.setTouches({t});
-        rig.frames(heldFrames);
-        in.clearTouches();
-    }
+    void touch(bool punchCorner, int heldFrames = 3) { touchCorner(rig, punchCorner, heldFrames); }
 };
 
 struct WindowCase {
@@ -148,23 +150,15 @@ TEST_P(ParkedRival, TakesTheKickWithinReach) {
     rig.bikeState().startRace = false; // the bike holds still
     rig.frames(5);
     const Vec3 at = rig.bike()->transform().position();
-    GameObject* rival = rig.engine().scenes().instantiatePrefab("rivalRider", Vec3(at.x + c.dx, at.y, at.z), identityQuat());
+    const Vec3 beside(at.x + c.dx, at.y, at.z);
+    GameObject* rival = rig.engine().scenes().instantiatePrefab("rivalRider", beside, identityQuat());
     ASSERT_NE(rival, nullptr);
-    rival->getComponent<Rigidbody>()->setKinematic(true);
-    for (const char* type : {"newLevelHarley", "physicsControl"})
-        if (Component* k = rival->getComponentByName(type)) k->setEnabled(false);
+    holdRival(*rival, beside);
     auto* hits = rival->getComponent<newLevelCrashed>();
     ASSERT_NE(hits, nullptr);
     rig.frames(2);
 
-    Input& in = rig.engine().input();
-    Touch t;
-    t.id = 1;
-    t.phase = TouchPhase::Began;
-    t.position = Vec2(float(rig.engine().screenWidth()) - 10.0f, 10.0f);
-    in.setTouches({t});
-    rig.frames(3);
-    in.clearTouches();
+    touchCorner(rig, false);
     rig.gameSeconds(0.8);
     EXPECT_EQ(hits->count > 0, c.lands) << "hits " << hits->count;
 }

@@ -9,16 +9,16 @@
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SharedState.h"
+#include "opponents/newLevelCrashed.h"
 #include "player/startMove.h"
 #include "profile/ProfileKeys.h"
 #include "profile/RaceSharedState.h"
 #include "race/RaceFixture.h"
+#include "support/HeldRival.h"
 #include "weapons/WeaponsShared.h"
 #include "weapons/missileScript.h"
 #include "weapons/swingTrail.h"
 #include "weapons/weaponAI.h"
-#include "engine/physics/Rigidbody.h"
-#include "opponents/newLevelCrashed.h"
 
 namespace dl {
 
@@ -231,16 +231,13 @@ TEST_P(RivalSwings, LandOnTheRealRivalAlongside) {
     const Vec3 at = a.race.bike().transform().position();
     GameObject* rival = a.race.engine().find(c.dx < 0.0f ? "opponentFatguy1" : "opponentFatguy2");
     ASSERT_NE(rival, nullptr);
-    rival->getComponent<Rigidbody>()->setKinematic(true);
-    for (const char* type : {"newLevelHarley", "physicsControl"})
-        if (Component* k = rival->getComponentByName(type)) k->setEnabled(false);
-    rival->transform().setPosition(Vec3(at.x + c.dx, at.y, at.z));
+    test::holdRival(*rival, Vec3(at.x + c.dx, at.y, at.z));
     auto* hits = rival->getComponent<newLevelCrashed>();
     ASSERT_NE(hits, nullptr);
     a.race.frames(2);
     if (c.dx < 0.0f) a.w().AxeAttack_Left();
     else a.w().AxeAttack_Right();
-    for (int i = 0; i < 72; ++i) { a.race.frames(1); if (i % 6 == 0) std::printf("PROBE bike y=%.3f x=%.3f rival y=%.3f\n", a.race.bike().transform().position().y, a.race.bike().transform().position().x, rival->transform().position().y); }
+    a.race.seconds(1.2f);
     EXPECT_EQ(hits->count > 0, c.lands) << "hits " << hits->count;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // Per-camera values shared by the scene passes.
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace dl {
@@ -32,5 +34,10 @@ struct InstanceData {
 };
 
 constexpr int kInstanceLocation = 4;
+
+// On the bound vertex array: the instance attributes step once per instance.
+void enableInstanceAttributes();
+// On the bound vertex array, from the bound array buffer: instances from `first` on.
+void pointInstanceAttributes(std::uint32_t first);
 
 } // namespace dl

@@ -74,6 +74,21 @@ float maxScale(const Mat4& m) {
 
 } // namespace
 
+void enableInstanceAttributes() {
+    for (int i = 0; i < 6; ++i) {
+        glEnableVertexAttribArray(GLuint(kInstanceLocation + i));
+        glVertexAttribDivisor(GLuint(kInstanceLocation + i), 1);
+    }
+}
+
+void pointInstanceAttributes(std::uint32_t first) {
+    const std::uintptr_t base = std::uintptr_t(first) * sizeof(InstanceData);
+    const GLsizei stride = sizeof(InstanceData);
+    for (int i = 0; i < 6; ++i)
+        glVertexAttribPointer(GLuint(kInstanceLocation + i), 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + std::uintptr_t(i) * 16));
+}
+
 void CameraPass::extractPlanes() {
     const Mat4& m = viewProj;
     Vec4 row[4];
@@ -359,10 +374,7 @@ void GlRenderer::drawGroups(bool transparent) {
         glBindVertexArray(arena_.vao());
         glBindBuffer(GL_ARRAY_BUFFER, instanceStream_.current());
         // Each command's base instance picks its group's slice.
-        const GLsizei stride = sizeof(InstanceData);
-        for (int i = 0; i < 6; ++i)
-            glVertexAttribPointer(GLuint(kInstanceLocation + i), 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(std::uintptr_t(i) * 16));
+        pointInstanceAttributes(0);
         glBindBuffer(GL_DRAW_INDIRECT_BUFFER, indirectStream_.current());
         for (const MultiRun& r : multiRuns_) {
             bindTexture(r.textureId);
@@ -382,18 +394,11 @@ void GlRenderer::drawGroups(bool transparent) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceStream_.current());
         if (std::size_t(g.meshId) >= instancedVao_.size()) instancedVao_.resize(std::size_t(g.meshId) + 1, 0);
         if (!instancedVao_[std::size_t(g.meshId)]) {
-            for (int i = 0; i < 6; ++i) {
-                glEnableVertexAttribArray(GLuint(kInstanceLocation + i));
-                glVertexAttribDivisor(GLuint(kInstanceLocation + i), 1);
-            }
+            enableInstanceAttributes();
             instancedVao_[std::size_t(g.meshId)] = 1;
         }
         // Point the instance attributes at this group's slice of the buffer.
-        std::uintptr_t base = std::uintptr_t(g.first) * sizeof(InstanceData);
-        const GLsizei stride = sizeof(InstanceData);
-        for (int i = 0; i < 6; ++i)
-            glVertexAttribPointer(GLuint(kInstanceLocation + i), 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + std::uintptr_t(i) * 16));
+        pointInstanceAttributes(g.first);
         glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(g.count));
         ++drawCalls_;
     }
@@ -463,7 +468,6 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     pass.maxDistance =
         frame.fog.enabled && frame.fog.end > 0.0f ? std::min(cam.farClip, frame.fog.end) : cam.farClip;
     pass.extractPlanes();
-
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -67,10 +67,7 @@ const MovingMeshArena::Slot* MovingMeshArena::get(const MeshLibrary& lib, int id
     if (!vao_) {
         glGenVertexArrays(1, &vao_);
         glBindVertexArray(vao_);
-        for (int i = 0; i < 6; ++i) {
-            glEnableVertexAttribArray(GLuint(kInstanceLocation + i));
-            glVertexAttribDivisor(GLuint(kInstanceLocation + i), 1);
-        }
+        enableInstanceAttributes();
         glBindVertexArray(0);
     }
     const std::size_t vBytes = data->vertices.size() * sizeof(Vertex);
