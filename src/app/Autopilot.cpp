@@ -621,7 +621,8 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
     }
     const Vec3 b = bike->transform().position();
     // A rider on the ground fires nothing that could hit: keep the stock.
-    const auto* rider = bike->getComponentInChildren<RiderController>(true);
+    const auto* motion = static_cast<heavyBikeTurns*>(bike->getComponentByName("heavyBikeTurns"));
+    const RiderController* rider = motion ? motion->rider() : nullptr;
     if (playerRider(shared).isdead || (rider && rider->crash)) return;
 
     // The shield, when something is about to land and one is in stock.
