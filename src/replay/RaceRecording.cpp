@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <zlib.h>
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/DiskCache.h"
@@ -243,8 +244,11 @@ std::string contentFingerprint(const std::string& assetsDir) {
     std::string err;
     for (const auto& rel : files) {
         h = DiskCache::hash(rel.generic_string(), h);
-        if (readWholeFile(fs::path(assetsDir) / rel, bytes, err))
-            h = DiskCache::hash(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), h);
+        if (!readWholeFile(fs::path(assetsDir) / rel, bytes, err)) continue;
+        // zlib's crc32 over the body: the byte-wise hash of every asset was a
+        // few milliseconds of each start.
+        const std::uint64_t sum = (std::uint64_t(crc32(0L, bytes.data(), uInt(bytes.size()))) << 32) ^ bytes.size();
+        h = DiskCache::hash(std::string_view(reinterpret_cast<const char*>(&sum), sizeof sum), h);
     }
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));

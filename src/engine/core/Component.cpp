@@ -31,7 +31,15 @@ void Component::setEnabled(bool e) {
 
 void Component::hookUnused(std::uint8_t hook) {
     unusedHooks_ |= hook;
+    if (type_ && std::type_index(typeid(*this)) == type_->type) type_->unusedHooks.fetch_or(hook, std::memory_order_relaxed);
     if (gameObject_ && inEngineList_) world().onHookUnused(this);
+}
+
+std::uint8_t Component::hooksInUse() const {
+    std::uint8_t unused = unusedHooks_;
+    if (type_ && std::type_index(typeid(*this)) == type_->type)
+        unused |= type_->unusedHooks.load(std::memory_order_relaxed);
+    return std::uint8_t(kAllHooks & ~unused);
 }
 
 bool Component::isActiveAndEnabled() const {

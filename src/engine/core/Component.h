@@ -105,6 +105,7 @@ private:
     friend class World;
     friend class GameObject;
     void hookUnused(std::uint8_t hook);
+    std::uint8_t hooksInUse() const;
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
@@ -113,6 +114,7 @@ private:
     bool destroying_ = false;
     bool inEngineList_ = false;
     std::size_t listIndex_ = 0;
+    std::uint64_t startSeq_ = 0; // order of joining the world, for starts
     std::uint8_t unusedHooks_ = 0;
 };
 

@@ -7,6 +7,7 @@
 //       b.field("motor_power", &heavyBikeTurns::motor_power)
 //        .op("startRace", &heavyBikeTurns::startRace);
 //   }
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -86,6 +87,10 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<std::string> bases;
+    // Per-frame hooks an instance of exactly this class was seen not to use:
+    // what one instance leaves to the base, every instance does, so inactive
+    // ones need not sit in the frame's hook lists.
+    mutable std::atomic<std::uint8_t> unusedHooks{0};
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;

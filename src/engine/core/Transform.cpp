@@ -36,6 +36,7 @@ const Mat4& Transform::localToWorld() const {
         Mat4 local = composeTRS(localPos_, localRot_, localScale_);
         GameObject* p = owner_->parent_;
         world_ = p ? p->transform_.localToWorld() * local : local;
+        worldRot_ = p ? glm::normalize(p->transform_.worldRot_ * localRot_) : localRot_;
         dirty_ = false;
     }
     return world_;
@@ -44,8 +45,8 @@ const Mat4& Transform::localToWorld() const {
 Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
 
 Quat Transform::rotation() const {
-    GameObject* p = owner_->parent_;
-    return p ? glm::normalize(p->transform_.rotation() * localRot_) : localRot_;
+    localToWorld();
+    return worldRot_;
 }
 
 Vec3 Transform::lossyScale() const {

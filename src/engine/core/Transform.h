@@ -74,6 +74,7 @@ private:
     Quat localRot_ = identityQuat();
     Vec3 localScale_{1.0f};
     mutable Mat4 world_{1.0f};
+    mutable Quat worldRot_ = identityQuat(); // kept with world_, under the same dirty flag
     mutable bool dirty_ = true;
     std::uint32_t poseVersion_ = 0;
     void changed();

@@ -86,13 +86,8 @@ void World::commit(std::vector<std::unique_ptr<GameObject>>& objects, std::vecto
         }
     };
     for (GameObject* r : rootsOut) Walk::set(r, r->parent_ ? r->parent_->activeInHierarchy_ : true);
-    startsDue_ = true;
     for (GameObject* o : raw)
-        for (auto& c : o->components_) {
-            c->inEngineList_ = true;
-            pendingComponents_.push_back(c.get());
-            startQueue_.push_back(c.get());
-        }
+        for (auto& c : o->components_) enlist(c.get());
     // Every component of the new objects wakes before any is enabled, so
     // awake() may find the others and enable hooks see a complete scene.
     for (GameObject* o : raw)
@@ -117,12 +112,10 @@ void World::commit(std::vector<std::unique_ptr<GameObject>>& objects, std::vecto
 void World::onComponentAdded(Component* c) {
     GameObject* o = c->gameObject_;
     ++structureVersion_;
-    startsDue_ = true;
-    if (!c->inEngineList_) {
-        c->inEngineList_ = true;
-        pendingComponents_.push_back(c);
-        startQueue_.push_back(c);
-    }
+    if (!c->inEngineList_)
+        enlist(c);
+    else
+        dueToStart(c); // enabled again before it ever started
     if (o->activeInHierarchy_) {
         if (!c->awoken_) {
             c->awoken_ = true;
@@ -134,11 +127,11 @@ void World::onComponentAdded(Component* c) {
 
 void World::onActiveChanged(GameObject* o, bool nowActive) {
     ++structureVersion_;
-    startsDue_ = true;
     if (nowActive) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (c->destroying_) continue;
+            if (c->inEngineList_) dueToStart(c);
             if (!c->awoken_) {
                 c->awoken_ = true;
                 c->awake();
@@ -302,6 +295,7 @@ void World::destroyComponentNow(Component* c) {
     cancelInvokes(c, {}, true);
     stopRoutines(c, {}, true);
     if (c->inEngineList_) {
+        if (!c->started_ && c->isAlive()) --notStarted_;
         auto it = std::find(components_.begin(), components_.end(), c);
         if (it != components_.end()) {
             *it = nullptr;
@@ -341,6 +335,7 @@ void World::destroyNow(GameObject* root) {
             cancelInvokes(c.get(), {}, true);
             stopRoutines(c.get(), {}, true);
             if (c->inEngineList_) {
+                if (!c->started_ && c->isAlive()) --notStarted_;
                 if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c.get()) {
                     components_[c->listIndex_] = nullptr;
                     componentsHaveHoles_ = true;
@@ -488,7 +483,7 @@ void World::mergePending() {
         hookUse_.resize(components_.size());
         for (std::size_t i = 0; i < components_.size(); ++i) {
             components_[i]->listIndex_ = i;
-            hookUse_[i] = Component::kAllHooks & ~components_[i]->unusedHooks_;
+            hookUse_[i] = components_[i]->hooksInUse();
         }
         componentsHaveHoles_ = false;
         hookListsStale_ = true;
@@ -499,7 +494,7 @@ void World::mergePending() {
             const std::size_t i = components_.size();
             c->listIndex_ = i;
             components_.push_back(c);
-            const std::uint8_t use = Component::kAllHooks & ~c->unusedHooks_;
+            const std::uint8_t use = c->hooksInUse();
             hookUse_.push_back(use);
             if (!hookListsStale_)
                 for (int h = 0; h < 4; ++h)
@@ -512,32 +507,36 @@ void World::mergePending() {
 
 void World::rebuildHookLists() {
     for (auto& l : hookLists_) l.clear();
-    for (std::size_t i = 0; i < components_.size(); ++i)
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        hookUse_[i] = components_[i]->hooksInUse(); // a hook one instance left may drop the whole class
         for (int h = 0; h < 4; ++h)
             if (hookUse_[i] & (1u << h)) hookLists_[h].push_back(std::uint32_t(i));
+    }
     hookListsStale_ = false;
 }
 
 void World::onHookUnused(Component* c) {
     if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) {
-        hookUse_[c->listIndex_] = Component::kAllHooks & ~c->unusedHooks_;
+        hookUse_[c->listIndex_] = c->hooksInUse();
         hookListsStale_ = true; // the pass under way skips it by hookUse_; the lists follow later
     }
 }
 
 void World::runStarts() {
-    if (startQueue_.empty() || !startsDue_) return;
-    startsDue_ = false;
+    if (startQueue_.empty()) return;
     scratchStarts_.clear();
     scratchStarts_.swap(startQueue_);
+    // Woken in any order, they start in the order they were added.
+    std::sort(scratchStarts_.begin(), scratchStarts_.end(),
+              [](const Component* a, const Component* b) { return a->startSeq_ < b->startSeq_; });
     for (std::size_t i = 0; i < scratchStarts_.size(); ++i) {
         Component* c = scratchStarts_[i];
         if (!c || !c->isAlive() || c->started_) continue;
+        // A dormant one is dropped: waking or enabling it queues it again.
         if (c->isActiveAndEnabled()) {
             c->started_ = true;
+            --notStarted_;
             c->start();
-        } else {
-            startQueue_.push_back(c); // starts when it first becomes active
         }
     }
     scratchStarts_.clear();

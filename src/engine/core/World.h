@@ -60,7 +60,7 @@ public:
     // use: recipes only for a silent device, samples on worker threads else.
     virtual const AudioLibrary* audioClips() = 0;
     // Components that have not started yet (dormant ones included).
-    std::size_t waitingToStart() const { return startQueue_.size(); }
+    std::size_t waitingToStart() const { return notStarted_; }
     PhysicsWorld* physics() const { return physics_; }
     Services& services() { return *services_; }
     UiSystem& ui() { return *ui_; }
@@ -249,12 +249,23 @@ private:
     std::vector<std::uint32_t> hookLists_[4];
     bool hookListsStale_ = false;
     std::vector<Component*> pendingComponents_;
-    // Components that have not started, in the order they will. A pass over
-    // it only runs once something may have become startable (a component
-    // added, an object activated): a queue of dormant components costs nothing
-    // on a frame where nothing changed, and starts keep their order.
+    // Components that may have become startable since the last pass: added,
+    // enabled, or on an object just activated. Dormant ones leave it and come
+    // back when they wake, so a scene full of inactive objects costs no scan;
+    // a pass starts them in the order they were added (startSeq_).
     std::vector<Component*> startQueue_;
-    bool startsDue_ = false;
+    std::size_t notStarted_ = 0;
+    std::uint64_t nextStartSeq_ = 0;
+    void dueToStart(Component* c) {
+        if (!c->started_ && !c->destroying_) startQueue_.push_back(c);
+    }
+    void enlist(Component* c) {
+        c->inEngineList_ = true;
+        c->startSeq_ = nextStartSeq_++;
+        ++notStarted_;
+        pendingComponents_.push_back(c);
+        startQueue_.push_back(c);
+    }
     std::uint64_t structureVersion_ = 0;
     std::vector<Component*> scratchStarts_;
     bool componentsHaveHoles_ = false;

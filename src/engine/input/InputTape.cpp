@@ -164,7 +164,7 @@ std::vector<std::uint8_t> encodeTapeFile(const std::string& headerJson, const st
 
     uLongf packedSize = compressBound(uLong(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK) return {};
+    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK) return {};
     packed.resize(packedSize);
 
     std::vector<std::uint8_t> file;

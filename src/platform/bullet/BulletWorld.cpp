@@ -279,6 +279,18 @@ PhysicsBody* BulletWorld::findBody(const Collider& c, const PhysicsBody* except)
     return nullptr;
 }
 
+bool BulletWorld::gainedBody(PhysicsShape& s) {
+    // A body appears above a static collider only with a change of structure
+    // (a new parent, a rigidbody added or enabled) or a body made since the
+    // last look; spinning coins would otherwise walk their parents every step.
+    const std::uint64_t version = s.gameObject()->world().structureVersion();
+    if (s.bodylessVersion == version && s.bodylessBodies == bodiesMade_) return false;
+    if (findBody(*s.collider, nullptr)) return true;
+    s.bodylessVersion = version;
+    s.bodylessBodies = bodiesMade_;
+    return false;
+}
+
 void BulletWorld::measureInBody(PhysicsShape& s, const PhysicsBody& b) {
     const Transform& bt = b.owner->transform();
     const Transform& ct = s.gameObject()->transform();
@@ -579,6 +591,7 @@ void BulletWorld::addBody(Rigidbody& rb) {
     addToWorld(b);
     bodyList_.push_back(&b);
     bodyStore_.push_back(std::move(owned));
+    ++bodiesMade_;
     sortWriteOrder();
     adopt(b, rb.gameObject());
     applyMass(b);
@@ -1045,7 +1058,7 @@ void BulletWorld::syncBeforeStep(float dt) {
         std::uint32_t st = stampOf(statics_[i].object);
         if (st == s->stamp) continue;
         s->stamp = st;
-        if (absScale(*s->gameObject()) != s->scale || findBody(*s->collider, nullptr)) {
+        if (absScale(*s->gameObject()) != s->scale || gainedBody(*s)) {
             scratchShapes_.push_back(s); // rebuilt below, outside this loop
             continue;
         }

@@ -119,6 +119,7 @@ private:
     void retire(PhysicsShape* s);
     void buildShape(PhysicsShape& s);
     PhysicsBody* findBody(const Collider& c, const PhysicsBody* except) const;
+    bool gainedBody(PhysicsShape& s);
     void attach(PhysicsShape& s, PhysicsBody* body);
     void detach(PhysicsShape& s);
     void addStaticObject(PhysicsShape& s);
@@ -173,6 +174,7 @@ private:
     std::vector<std::unique_ptr<PhysicsJoint>> joints_;
     std::size_t waitingJoints_ = 0;               // registered but not linked
     std::uint64_t nextUid_ = 1;
+    std::uint64_t bodiesMade_ = 0;
     bool aabbsStale_ = false;
     friend class ContactTracker;
 };

@@ -50,6 +50,9 @@ public:
     Vec3 localPos{0.0f};
     Quat localRot = identityQuat();
     std::uint32_t stamp = 0; // pose versions last seen (see BulletWorld::stampOf)
+    // While static: the world's structure version and bodies made when no
+    // body was found above it (see BulletWorld::gainedBody).
+    std::uint64_t bodylessVersion = ~0ull, bodylessBodies = 0;
 
     GameObject* gameObject() const { return collider->gameObject(); }
     int layer() const { return collider->gameObject()->layer(); }
