@@ -1,6 +1,9 @@
 #include "platform/gl/GlMeshCache.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshLibrary.h"
@@ -85,6 +88,28 @@ void GlTextureCache::clear() {
     textures_.clear();
 }
 
+namespace {
+
+// One level down: each texel the mean of the 2x2 above it (edges repeat on odd sizes).
+void halve(const std::uint8_t* src, int w, int h, std::vector<std::uint8_t>& out, int& nw, int& nh) {
+    nw = std::max(1, w / 2);
+    nh = std::max(1, h / 2);
+    out.resize(std::size_t(nw) * std::size_t(nh) * 4);
+    for (int y = 0; y < nh; ++y) {
+        const std::uint8_t* r0 = src + std::size_t(std::min(2 * y, h - 1)) * std::size_t(w) * 4;
+        const std::uint8_t* r1 = src + std::size_t(std::min(2 * y + 1, h - 1)) * std::size_t(w) * 4;
+        std::uint8_t* o = out.data() + std::size_t(y) * std::size_t(nw) * 4;
+        for (int x = 0; x < nw; ++x) {
+            const std::size_t a = std::size_t(std::min(2 * x, w - 1)) * 4, b = std::size_t(std::min(2 * x + 1, w - 1)) * 4;
+            for (int c = 0; c < 4; ++c)
+                o[std::size_t(x) * 4 + std::size_t(c)] =
+                    std::uint8_t((unsigned(r0[a + c]) + r0[b + c] + r1[a + c] + r1[b + c] + 2u) / 4u);
+        }
+    }
+}
+
+} // namespace
+
 GLuint GlTextureCache::upload(const TextureData& t, GLuint tex) {
     if (!tex) glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -94,7 +119,20 @@ GLuint GlTextureCache::upload(const TextureData& t, GLuint tex) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (t.smooth) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The mip chain is made here: the driver's generator is a shader that a
+        // software rasteriser compiles on first use, a sixth of the start-up.
+        std::vector<std::uint8_t> above, below;
+        const std::uint8_t* src = t.rgba.data();
+        int w = t.width, h = t.height;
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            int nw = 0, nh = 0;
+            halve(src, w, h, below, nw, nh);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+            above.swap(below);
+            src = above.data();
+            w = nw;
+            h = nh;
+        }
         // One mip level per sample: trilinear doubles the ground's cost in software.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -80,6 +81,37 @@ struct GameWindow::Impl {
     RenderFrame frame;
     FrameTimes times;
     std::shared_ptr<SdlAudioDevice> audio;
+    // The sound device opens beside the renderer. A machine without one
+    // learns that in a few ms, but SDL's ALSA driver then takes up to 100 ms
+    // to quit (its hot-plug thread sleeps in 100 ms ticks): the answer comes
+    // back at once and the quit finishes on the opening thread.
+    struct OpenedAudio {
+        std::unique_ptr<SdlAudioDevice> device;
+        std::string error;
+    };
+    std::future<OpenedAudio> audioOpening;
+    std::thread audioThread;
+    OpenedAudio openedAudio;
+    void startAudio() {
+        std::promise<OpenedAudio> answer;
+        audioOpening = answer.get_future();
+        audioThread = std::thread([answer = std::move(answer)]() mutable {
+            // Our own hold on the subsystem: a failed open releases only its own.
+            const bool held = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            OpenedAudio r;
+            r.device = SdlAudioDevice::open(&r.error);
+            answer.set_value(std::move(r));
+            if (held) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        });
+    }
+    void settleAudio() {
+        if (audioOpening.valid()) openedAudio = audioOpening.get();
+    }
+    // Before SDL's other subsystems go down.
+    void joinAudio() {
+        settleAudio();
+        if (audioThread.joinable()) audioThread.join();
+    }
     std::shared_ptr<RecordingAudio> silence; // when there is no device
     std::vector<double> frameMs; // with --timings: each frame, swap included
     std::vector<int> frameDrawCalls;
@@ -109,6 +141,7 @@ GameWindow::GameWindow() : impl_(std::make_unique<Impl>()) {}
 
 GameWindow::~GameWindow() {
     if (impl_) {
+        impl_->joinAudio();
         impl_->overlay.shutdown();
         impl_->input.close();
     }
@@ -149,9 +182,17 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
         m.window.close();
         return false;
     }
+    // A player's own controller mappings, before any controller is opened.
+    m.input.loadControllerMappings((configDirectory() / "gamecontrollerdb.txt").string());
+    m.input.open(m.window.handle());
+    // Every other SDL subsystem is up, so the audio one may start on its own
+    // thread: this one makes no other SDL init or quit call until it is joined.
+    if (o.sound) m.startAudio();
     std::string err;
     if (!m.renderer.init(err)) {
         error = "the renderer cannot start: " + err;
+        m.joinAudio();
+        m.openedAudio = {};
         m.window.close();
         return false;
     }
@@ -164,9 +205,7 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
     m.builder.setLibraries(&m.meshes, &m.textures);
     m.builder.setRenderer(&m.renderer);
     m.renderer.resize(m.window.drawableWidth(), m.window.drawableHeight());
-    // A player's own controller mappings, before any controller is opened.
-    m.input.loadControllerMappings((configDirectory() / "gamecontrollerdb.txt").string());
-    m.input.open(m.window.handle());
+    m.settleAudio();
     if (!m.overlay.init(m.window.handle(), m.window.glContext()))
         log().warn("overlay: Dear ImGui did not start");
     SDL_DisplayMode mode{};
@@ -187,17 +226,16 @@ void GameWindow::attach(Engine& engine) {
     if (m.options.screenshot.empty() && m.options.timings.empty()) engine.setClock(std::make_unique<RealClock>());
     engine.setScreenSize(m.window.drawableWidth(), m.window.drawableHeight());
     engine.ui().setTextures(&m.textures);
-    if (m.options.sound) {
-        std::string err;
-        auto dev = SdlAudioDevice::open(&err);
-        if (dev) {
-            m.audio = std::shared_ptr<SdlAudioDevice>(std::move(dev));
-            engine.setAudio(m.audio);
+    if (m.options.sound && !m.audio) {
+        m.settleAudio();
+        if (m.openedAudio.device) {
+            m.audio = std::shared_ptr<SdlAudioDevice>(std::move(m.openedAudio.device));
             log().info("audio: {} at {} Hz", m.audio->describe(), m.audio->sampleRate());
         } else {
-            log().warn("audio: no sound device ({}); the game runs silent", err);
+            log().warn("audio: no sound device ({}); the game runs silent", m.openedAudio.error);
         }
     }
+    if (m.audio) engine.setAudio(m.audio); // a replay's next game keeps the device
     if (!m.audio) {
         m.silence = std::make_shared<RecordingAudio>(1000);
         engine.setAudio(m.silence);
