@@ -1,6 +1,7 @@
 #include "replay/RaceRecording.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <zlib.h>
@@ -229,29 +230,51 @@ std::string contentFingerprint(const std::string& assetsDir) {
     std::lock_guard<std::mutex> hold(lock);
     if (auto it = done.find(assetsDir); it != done.end()) return it->second;
     namespace fs = std::filesystem;
-    std::vector<fs::path> files;
+    struct File {
+        fs::path rel;
+        std::uintmax_t size;
+        std::int64_t modified;
+    };
+    std::vector<File> files;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(assetsDir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        const fs::path rel = fs::relative(it->path(), assetsDir, ec);
-        if (!rel.empty() && *rel.begin() == "textures") continue; // looks, not rules
-        files.push_back(rel);
+        const fs::path rel = it->path().lexically_relative(assetsDir); // no look-ups on the disk
+        if (!rel.empty() && *rel.begin() == "textures") continue;    // looks, not rules
+        std::error_code sizeError, timeError;
+        const auto size = it->file_size(sizeError);
+        const auto modified = it->last_write_time(timeError).time_since_epoch().count();
+        files.push_back({rel, sizeError ? 0 : size, timeError ? 0 : std::int64_t(modified)});
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.rel < b.rel; });
+    // Reading every asset was a good part of a headless start: the sum is kept
+    // in the disk cache under the folder and its files' names, sizes and times,
+    // so an edit reads them again (the sum itself never depends on the folder).
+    auto part = [](const auto& v, std::uint64_t seed) {
+        return DiskCache::hash(std::string_view(reinterpret_cast<const char*>(&v), sizeof v), seed);
+    };
+    std::uint64_t listed = DiskCache::hash(fs::absolute(assetsDir, ec).string(), DiskCache::hash("dustline content files/1"));
+    for (const File& f : files) listed = part(f.modified, part(f.size, DiskCache::hash(f.rel.generic_string(), listed)));
+    const DiskCache cache(DiskCache::defaultDirectory());
+    if (auto kept = cache.read("content", listed); kept && kept->size() == 16 &&
+        std::all_of(kept->begin(), kept->end(), [](std::uint8_t c) { return std::isxdigit(c) != 0; }))
+        return done[assetsDir] = std::string(kept->begin(), kept->end());
+
     std::uint64_t h = DiskCache::hash("dustline content");
     std::vector<std::uint8_t> bytes;
     std::string err;
-    for (const auto& rel : files) {
-        h = DiskCache::hash(rel.generic_string(), h);
-        if (!readWholeFile(fs::path(assetsDir) / rel, bytes, err)) continue;
+    for (const File& f : files) {
+        h = DiskCache::hash(f.rel.generic_string(), h);
+        if (!readWholeFile(fs::path(assetsDir) / f.rel, bytes, err)) continue;
         // zlib's crc32 over the body: the byte-wise hash of every asset was a
         // few milliseconds of each start.
         const std::uint64_t sum = (std::uint64_t(crc32(0L, bytes.data(), uInt(bytes.size()))) << 32) ^ bytes.size();
-        h = DiskCache::hash(std::string_view(reinterpret_cast<const char*>(&sum), sizeof sum), h);
+        h = part(sum, h);
     }
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    cache.write("content", listed, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text), 16));
     return done[assetsDir] = text;
 }
 

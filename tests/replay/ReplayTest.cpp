@@ -4,6 +4,7 @@
 // ghost of the best run changes nothing in the race.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "profile/RaceSharedState.h"
 #include "profile/ProfileKeys.h"
 #include "replay/RaceRecorder.h"
+#include "replay/RaceRecording.h"
 #include "replay/ghostRider.h"
 #include "replay/replayShare.h"
 #include "support/TestEngine.h"
@@ -94,7 +96,8 @@ class UnevenClock final : public Clock {
 public:
     double beginFrame() override {
         static const double steps[] = {1.0 / 60.0, 1.0 / 60.0, 0.0231, 1.0 / 60.0, 0.0125, 0.05, 1.0 / 60.0, 0.0179};
-        const double dt = steps[n_++ % 8] + (n_ % 97 == 0 ? 0.25 : 0.0);
+        ++n_;
+        const double dt = steps[(n_ - 1) % 8] + (n_ % 97 == 0 ? 0.25 : 0.0);
         now_ += dt + 0.0003; // the reading runs a little ahead of the steps, as a real clock's does
         return dt;
     }
@@ -187,6 +190,29 @@ TEST(Replay, AReplayThisGameWouldPlayDifferentlyIsRefusedWithItsReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(runHeadless(replayOf(dir, path, "spoiled")), 2);
     }
+}
+
+TEST(Replay, TheContentFingerprintFollowsTheFilesNotTheirPlaceOrTheCacheOfAnEarlierLook) {
+    // The sum is kept in the disk cache under the folder and its files' names,
+    // sizes and times: the same files elsewhere sum the same, an edit differs.
+    test::TempDir dir;
+    auto fill = [&](const std::string& root, const std::string& ramp) {
+        dir.write(root + "/scenes/desert.json", R"({"objects": []})");
+        dir.write(root + "/prefabs/ramp.json", ramp);
+        dir.write(root + "/textures/ground.json", root); // looks, not rules: left out
+    };
+    fill("a", R"({"name": "ramp", "scale": [1, 1, 1]})");
+    fill("b", R"({"name": "ramp", "scale": [1, 1, 1]})");
+    fill("c", R"({"name": "ramp", "scale": [2, 1, 1]})");
+    const std::string a = contentFingerprint((dir / "a").string());
+    EXPECT_EQ(a.size(), 16u);
+    EXPECT_EQ(contentFingerprint((dir / "b").string()), a) << "the same files elsewhere";
+    EXPECT_NE(contentFingerprint((dir / "c").string()), a) << "one edit of the same size";
+    // A fresh look at an edited folder, as the next start makes.
+    dir.write("a/prefabs/ramp.json", R"({"name": "ramp", "scale": [3, 1, 1]})");
+    fs::last_write_time(dir / "a/prefabs/ramp.json", fs::last_write_time(dir / "a/prefabs/ramp.json") + std::chrono::seconds(5));
+    fs::rename(dir / "a", dir / "d");
+    EXPECT_NE(contentFingerprint((dir / "d").string()), a);
 }
 
 TEST(Replay, ATruncatedOrCorruptedRecordingIsRefused) {
@@ -426,7 +452,9 @@ TEST(Replay, ASimScriptRunRecordsItsRaceForAReplay) {
                 EXPECT_TRUE(saved.matched()) << saved.verdict();
             }
         }
-        if (c.level == 2) EXPECT_GE(s.recording.frameCount(), 600u) << "the recording spans the reload";
+        if (c.level == 2) {
+            EXPECT_GE(s.recording.frameCount(), 600u) << "the recording spans the reload";
+        }
         while (!s.ended) s.engine->frame();
         EXPECT_TRUE(s.matched()) << s.verdict();
     }

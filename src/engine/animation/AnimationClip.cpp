@@ -1,9 +1,9 @@
 #include "engine/animation/AnimationClip.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/JsonText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -290,11 +290,9 @@ AnimationClip AnimationClip::fromText(std::string_view text, std::string name, s
 }
 
 AnimationClip AnimationClip::fromFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ClipError(file.string(), "", "cannot read the clip file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return fromText(text.str(), file.stem().string(), file.string());
+    std::string text, error;
+    if (!readWholeFile(file, text, error)) throw ClipError(file.string(), "", "cannot read the clip file");
+    return fromText(text, file.stem().string(), file.string());
 }
 
 std::string_view AnimationClip::playName(std::string_view assetName) {

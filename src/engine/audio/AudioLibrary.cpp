@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <system_error>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/audio/SoundSynth.h"
 
@@ -17,12 +16,8 @@ namespace dl {
 namespace {
 
 bool readText(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = std::move(text).str();
-    return bool(in) || in.eof();
+    std::string error;
+    return readWholeFile(file, out, error);
 }
 
 // A cached rendering: rate, frame count, then the samples.

@@ -1,10 +1,10 @@
 #include "engine/audio/SoundSynth.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/JsonText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <sstream>
@@ -813,11 +813,9 @@ AudioClip SoundSynth::describe(std::string_view text, std::string name, std::str
 }
 
 AudioClip SoundSynth::fromFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SynthError(file.string(), "", "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return fromText(text.str(), file.stem().string(), file.string());
+    std::string text, error;
+    if (!readWholeFile(file, text, error)) throw SynthError(file.string(), "", "cannot be read");
+    return fromText(text, file.stem().string(), file.string());
 }
 
 } // namespace dl

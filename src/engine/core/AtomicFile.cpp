@@ -63,8 +63,9 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* 
     return true;
 }
 
-bool readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string& error,
-                   std::size_t maxBytes) {
+namespace {
+template <class Bytes>
+bool readInto(const std::filesystem::path& path, Bytes& out, std::string& error, std::size_t maxBytes) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) {
@@ -82,6 +83,16 @@ bool readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>&
         return false;
     }
     return true;
+}
+} // namespace
+
+bool readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string& error,
+                   std::size_t maxBytes) {
+    return readInto(path, out, error, maxBytes);
+}
+
+bool readWholeFile(const std::filesystem::path& path, std::string& out, std::string& error, std::size_t maxBytes) {
+    return readInto(path, out, error, maxBytes);
 }
 
 bool isAtomicTempName(const std::string& fileName) {

@@ -18,6 +18,9 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* 
 // Reads a whole file of at most `maxBytes`. False with the reason in `error`.
 bool readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string& error,
                    std::size_t maxBytes = std::size_t(1) << 30);
+// The same into a string, for text: one read of the file's size, no stream copy.
+bool readWholeFile(const std::filesystem::path& path, std::string& out, std::string& error,
+                   std::size_t maxBytes = std::size_t(1) << 30);
 
 // Whether a file name is one writeFileAtomically leaves behind when killed.
 bool isAtomicTempName(const std::string& fileName);

@@ -1,10 +1,9 @@
 #include "engine/render/AssetJson.h"
 
+#include "engine/core/AtomicFile.h"
 #include <algorithm>
 #include <filesystem>
 #include <vector>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -84,12 +83,8 @@ bool onlyKeys(const nlohmann::json& obj, std::initializer_list<std::string_view>
 }
 
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    std::string error;
+    return readWholeFile(path, out, error);
 }
 
 bool loadFolder(const std::string& directory, const std::function<bool(const std::string&)>& load,

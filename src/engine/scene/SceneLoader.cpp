@@ -1,12 +1,11 @@
 #include "engine/scene/SceneLoader.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/core/JsonText.h"
@@ -63,12 +62,9 @@ private:
 };
 
 std::string readFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = bool(in);
-    if (!ok) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text, error;
+    ok = readWholeFile(path, text, error);
+    return text;
 }
 
 const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
