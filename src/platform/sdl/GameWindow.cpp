@@ -235,8 +235,9 @@ void GameWindow::attach(Engine& engine) {
             log().warn("audio: no sound device ({}); the game runs silent", m.openedAudio.error);
         }
     }
-    if (m.audio) engine.setAudio(m.audio); // a replay's next game keeps the device
-    if (!m.audio) {
+    if (m.audio) {
+        engine.setAudio(m.audio); // a replay's next game keeps the device
+    } else {
         m.silence = std::make_shared<RecordingAudio>(1000);
         engine.setAudio(m.silence);
     }
