@@ -57,10 +57,20 @@ TEST(Gangster, ASecondDeathDoesNothing) {
     auto* man = g->addComponent<gangsters>();
     man->player = rider;
     e->frame();
-    man->gangsterDeath();
-    man->gangsterDeath();
+    // Both in one frame, as in a race: the object goes at the frame's end.
+    Ref<GameObject> held(g);
+    bool destroying = false, done = false;
+    e->beforeFrame = [&](Engine&) {
+        if (done) return;
+        done = true;
+        man->gangsterDeath();
+        man->gangsterDeath();
+        destroying = g->isDestroying();
+    };
+    e->frame();
     EXPECT_EQ(e->shared().get<HeavyBikeTurnControlsShared>().score, 50);
-    EXPECT_TRUE(g->isDestroying());
+    EXPECT_TRUE(destroying);
+    EXPECT_FALSE(held);
 }
 
 // A missile fired at a bike 50 away, in a level.

@@ -117,11 +117,17 @@ void World::onComponentAdded(Component* c) {
     else
         dueToStart(c); // enabled again before it ever started
     if (o->activeInHierarchy_) {
+        // A hook that destroys its own object (a second analytics sink does)
+        // must not free it under this call: destruction waits, as in a frame.
+        const bool wasInFrame = inFrame_;
+        inFrame_ = true;
         if (!c->awoken_) {
             c->awoken_ = true;
             c->awake();
         }
         if (c->enabled_ && !c->destroying_) c->onEnable();
+        inFrame_ = wasInFrame;
+        if (!inFrame_) processDestroyQueue();
     }
 }
 
