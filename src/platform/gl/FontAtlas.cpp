@@ -268,10 +268,10 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
         x += b.w + kGap;
         shelf = std::max(shelf, b.h);
     }
-    int used = y + shelf + kGap;
-    height_ = 64;
-    while (height_ < used)
-        height_ *= 2;
+    // Only the rows the shelves use: a power of two left half of it empty,
+    // 2 MiB the driver keeps for nothing.
+    const int used = y + shelf + kGap;
+    height_ = std::max(64, (used + 15) / 16 * 16);
     pixels_.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
     for (const Bitmap& b : bitmaps)
         for (int row = 0; row < b.h; ++row)

@@ -44,7 +44,7 @@ class FontAtlas {
     // the font files and the baker's version. Off by default.
     void setCache(DiskCache cache) { cache_ = std::move(cache); }
     bool fromCache() const { return fromCache_; }
-    static constexpr int kBakerVersion = 1;
+    static constexpr int kBakerVersion = 2;
     // Creates (or refreshes) the GL texture; needs a current context.
     GLuint upload();
     GLuint texture() const { return texture_; }

@@ -566,7 +566,7 @@ void GlRenderer::render(const RenderFrame& frame) {
         drawCalls_ += ui_.draw(frame, w, h, textures_, textureCache_);
         return;
     }
-    const bool capture = same && post_.ensureTargets(w, h);
+    const bool capture = same && post_.ensureScene(w, h);
     stillImage_ = false;
 
     cameraOrder_.clear();

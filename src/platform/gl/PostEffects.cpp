@@ -53,6 +53,12 @@ bool PostEffects::ensureTargets(int w, int h) {
     return false;
 }
 
+bool PostEffects::ensureScene(int w, int h) {
+    if (scene_.ensure(w, h)) return true;
+    destroyTargets();
+    return false;
+}
+
 int PostEffects::resolveBlur(float strength, int w, int h) {
     int calls = 0;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());

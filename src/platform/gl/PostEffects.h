@@ -18,6 +18,9 @@ class PostEffects {
     bool init(std::string& error);
     // Makes the offscreen targets match the window; false if the driver refused.
     bool ensureTargets(int width, int height);
+    // Only the scene's target, for keeping a still image: the accumulation
+    // image (another window-sized colour buffer) waits until blur wants it.
+    bool ensureScene(int width, int height);
     GLuint sceneFramebuffer() const { return scene_.framebuffer(); }
     // Mixes the scene into the accumulation image and shows it; returns draw calls.
     int resolveBlur(float strength, int width, int height);
