@@ -22,7 +22,7 @@ void Component::setEnabled(bool e) {
                 awake();
             }
             onEnable();
-            if (!started_) world().onComponentAdded(this);
+            if (!started_) world().onEnabledBeforeStart(this);
         } else {
             onDisable();
         }

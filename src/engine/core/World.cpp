@@ -112,10 +112,7 @@ void World::commit(std::vector<std::unique_ptr<GameObject>>& objects, std::vecto
 void World::onComponentAdded(Component* c) {
     GameObject* o = c->gameObject_;
     ++structureVersion_;
-    if (!c->inEngineList_)
-        enlist(c);
-    else
-        dueToStart(c); // enabled again before it ever started
+    if (!c->inEngineList_) enlist(c);
     if (o->activeInHierarchy_) {
         // A hook that destroys its own object (a second analytics sink does)
         // must not free it under this call: destruction waits, as in a frame.

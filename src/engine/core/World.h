@@ -124,6 +124,10 @@ public:
 
     // Used by Component and GameObject.
     void onComponentAdded(Component* c);
+    // Enabled again before it ever started: its start is due once more.
+    void onEnabledBeforeStart(Component* c) {
+        if (c->inEngineList_) dueToStart(c);
+    }
     void onHookUnused(Component* c);
     void onActiveChanged(GameObject* object, bool nowActive);
     void reindexName(GameObject* o, const std::string& oldName);

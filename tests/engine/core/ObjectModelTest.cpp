@@ -275,6 +275,18 @@ TEST_F(ObjectModel, DisablingAComponentStopsItsHooksOnly) {
     EXPECT_EQ(take(), (std::vector<std::string>{"x:onEnable"}));
 }
 
+TEST_F(ObjectModel, EnablingAComponentThatHasNotStartedEnablesItOnceAndStartsIt) {
+    auto* o = engine->createObject("o");
+    auto* r = o->addComponent<HookRecorder>();
+    r->label = "x";
+    r->setEnabled(false);
+    take();
+    r->setEnabled(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"x:onEnable"}));
+    engine->frame();
+    EXPECT_EQ(only(take(), "x:start").size(), 1u);
+}
+
 TEST_F(ObjectModel, TransformsComposeAndReparentKeepsOrResetsTheWorldPose) {
     auto* parent = engine->createObject("p");
     parent->transform().setPosition({10, 0, 0});
