@@ -529,7 +529,8 @@ void Autopilot::frame(Engine& engine) {
     GameObject* tagged = engine.findWithTag("Player");
     if (!tagged) return releaseSteering(engine);
     GameObject* bike = tagged->root();
-    if (auto* motion = static_cast<heavyBikeTurns*>(bike->getComponentByName("heavyBikeTurns"))) {
+    auto* motion = static_cast<heavyBikeTurns*>(bike->getComponentByName("heavyBikeTurns"));
+    if (motion) {
         if (motion->flyoverStart && !flying_) ++stats_.rampFlights;
         flying_ = motion->flyoverStart;
     }
@@ -558,7 +559,7 @@ void Autopilot::frame(Engine& engine) {
     const bool holdLine = (holdLineFrames_ > 0 || flying) && !dodging && !blockedWithin(b.x, b.z, kHoldClear);
     steerTo(engine, b.x, holdLine ? b.x : dodging ? away : target);
     strike(engine, bike);
-    weapons(engine, bike);
+    weapons(engine, bike, motion);
     shieldAgainstMissiles(engine, b);
 }
 
@@ -610,7 +611,7 @@ GameObject* Autopilot::missileTarget(Engine& engine, const Vec3& b) {
     return nullptr;
 }
 
-void Autopilot::weapons(Engine& engine, GameObject* bike) {
+void Autopilot::weapons(Engine& engine, GameObject* bike, const heavyBikeTurns* motion) {
     if (weaponCooldown_ > 0) --weaponCooldown_;
     if (sincePress_ < 100000) ++sincePress_;
     if (shieldCooldown_ > 0) --shieldCooldown_;
@@ -621,7 +622,6 @@ void Autopilot::weapons(Engine& engine, GameObject* bike) {
     }
     const Vec3 b = bike->transform().position();
     // A rider on the ground fires nothing that could hit: keep the stock.
-    const auto* motion = static_cast<heavyBikeTurns*>(bike->getComponentByName("heavyBikeTurns"));
     const RiderController* rider = motion ? motion->rider() : nullptr;
     if (playerRider(shared).isdead || (rider && rider->crash)) return;
 

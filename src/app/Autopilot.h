@@ -11,6 +11,7 @@ namespace dl {
 
 class Engine;
 class GameObject;
+class heavyBikeTurns;
 class newLevelCrashed;
 class newLevelHarley;
 class OpponentAttack;
@@ -72,7 +73,7 @@ private:
     void revival(Engine& engine);
     // The weapons: swings at rivals alongside, shots at the hunts' cars and
     // the jeep, the shield when a rocket or a rival is about to land a hit.
-    void weapons(Engine& engine, GameObject* bike);
+    void weapons(Engine& engine, GameObject* bike, const heavyBikeTurns* motion);
     bool tapButton(Engine& engine, const char* path);
     GameObject* shotTarget(Engine& engine, const Vec3& bike, float range);
     GameObject* missileTarget(Engine& engine, const Vec3& bike);
