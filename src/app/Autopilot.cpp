@@ -57,9 +57,8 @@ constexpr float kSteadySpeed = 15.0f;
 constexpr float kCrossSlack = 1.0f; // metres beyond the crossing a hazard still counts as on the way
 constexpr float kRampHalfWidth = 0.6f;
 constexpr float kMissileLine = 0.4f;
-constexpr int kHoldLineFrames = 50; // the launcher's 0.83 s
 constexpr float kHoldClear = 7.0f;  // what is nearer on the line than this is steered around
-constexpr int kMissileFlightFrames = 54; // long enough to reach a car launched at up to 45 ahead
+constexpr float kMissileFlight = 0.9f; // seconds, long enough to reach a car launched at up to 45 ahead
 // The player's strike windows: a punch lands on a rider at least this far to
 // the left, a kick on one at most this far to the right.
 constexpr float kPunchFrom = -0.37f;
@@ -151,11 +150,8 @@ void Autopilot::scan(Engine& engine) {
     if (level_ == 13 || level_ == 14) {
         found.clear();
         engine.findAllWithTag("newLevelHurdle", found);
-        for (GameObject* o : found) {
-            GameObject* holder = o->parent() ? o->parent()->parent() : nullptr;
-            auto* move = holder ? holder->getComponent<startMove>() : nullptr;
-            if (!move || !move->missileHit) targets_.push_back(o);
-        }
+        for (GameObject* o : found)
+            if (!destroyed(o)) targets_.push_back(o);
     }
 }
 
@@ -549,18 +545,48 @@ void Autopilot::frame(Engine& engine) {
     if (stepsOut) ++stats_.dodges;
     dodging_ = dodging;
     // The missile leaves on the bike's line at the launch, most of a second after the press,
-    // and rides on the bike, following it across, until it strikes: keep that line
-    // unless something is about to be hit on it.
-    if (holdLineFrames_ > 0) --holdLineFrames_;
-    bool flying = false;
-    if (level_ == 13 || level_ == 14)
-        if (auto* w = bike->getComponent<weaponAI>(); w && sincePress_ <= kHoldLineFrames + kMissileFlightFrames)
-            if (GameObject* m = w->rocket.get()) flying = m->activeSelf();
-    const bool holdLine = (holdLineFrames_ > 0 || flying) && !dodging && !blockedWithin(b.x, b.z, kHoldClear);
-    steerTo(engine, b.x, holdLine ? b.x : dodging ? away : target);
+    // and rides on the bike, following it across, until it strikes: keep it on the car's
+    // line, which drifts while the car changes lanes, unless something is about to be hit there.
+    float lineX = b.x;
+    const bool holdLine = aiming(engine, bike, lineX) && !dodging && !blockedWithin(lineX, b.z, kHoldClear);
+    steerTo(engine, b.x, holdLine ? lineX : dodging ? away : target);
     strike(engine, bike);
     weapons(engine, bike, motion);
     shieldAgainstMissiles(engine, b);
+}
+
+float Autopilot::sincePress(Engine& engine) const {
+    return pressedAt_ < 0.0 ? 1e9f : float(engine.time().time - pressedAt_);
+}
+
+float Autopilot::launchDelay(GameObject* bike) {
+    auto* w = bike->getComponent<weaponAI>();
+    return w && w->missileAnimLength > 0.0f ? w->missileAnimLength : kShotDelay;
+}
+
+bool Autopilot::aiming(Engine& engine, GameObject* bike, float& lineX) const {
+    if (level_ != 13 && level_ != 14) return false;
+    auto* w = bike->getComponent<weaponAI>();
+    if (!w) return false;
+    const float since = sincePress(engine);
+    const float launch = launchDelay(bike);
+    GameObject* m = w->rocket.get();
+    const bool flying = since >= launch && since <= launch + kMissileFlight && m && m->activeSelf();
+    if (since >= launch && !flying) return false;
+    const float bikeX = bike->transform().position().x;
+    lineX = bikeX;
+    GameObject* car = aimed_.get();
+    if (!car || !car->activeInHierarchy() || destroyed(car)) return true;
+    // The missile sits a little off the bike's centre line once it flies.
+    const float offset = flying ? m->transform().position().x - bikeX : 0.0f;
+    lineX = std::clamp(car->transform().position().x - offset, kLeftEdge, kRightEdge);
+    return true;
+}
+
+bool Autopilot::destroyed(GameObject* car) {
+    GameObject* holder = car->parent() ? car->parent()->parent() : nullptr;
+    auto* move = holder ? holder->getComponent<startMove>() : nullptr;
+    return move && move->missileHit;
 }
 
 bool Autopilot::sameLane(float a, float b) const {
@@ -581,8 +607,7 @@ GameObject* Autopilot::shotTarget(Engine& engine, const Vec3& b, float range) {
     for (const Ref<GameObject>& t : targets_) {
         GameObject* o = t.get();
         if (!o || !o->activeInHierarchy()) continue;
-        GameObject* holder = o->parent() ? o->parent()->parent() : nullptr;
-        if (auto* move = holder ? holder->getComponent<startMove>() : nullptr; move && move->missileHit) continue;
+        if (destroyed(o)) continue;
         Vec3 p = o->transform().position();
         float dz = p.z - b.z;
         // Where the target will be when the shot leaves, half a second or so after the press.
@@ -602,8 +627,7 @@ GameObject* Autopilot::missileTarget(Engine& engine, const Vec3& b) {
     for (const Ref<GameObject>& t : targets_) {
         GameObject* o = t.get();
         if (!o || !o->activeInHierarchy()) continue;
-        GameObject* holder = o->parent() ? o->parent()->parent() : nullptr;
-        if (auto* move = holder ? holder->getComponent<startMove>() : nullptr; move && move->missileHit) continue;
+        if (destroyed(o)) continue;
         const Vec3 p = o->transform().position();
         const float atLaunch = p.z - b.z - closing * kShotDelay;
         if (atLaunch > kMissileFrom && atLaunch < kMissileReach && std::fabs(p.x - b.x) < kMissileLine) return o;
@@ -613,7 +637,6 @@ GameObject* Autopilot::missileTarget(Engine& engine, const Vec3& b) {
 
 void Autopilot::weapons(Engine& engine, GameObject* bike, const heavyBikeTurns* motion) {
     if (weaponCooldown_ > 0) --weaponCooldown_;
-    if (sincePress_ < 100000) ++sincePress_;
     if (shieldCooldown_ > 0) --shieldCooldown_;
     SharedState& shared = engine.shared();
     if (shared.get<WeaponAIShared>().anyBundleOpened()) {
@@ -674,10 +697,14 @@ void Autopilot::weapons(Engine& engine, GameObject* bike, const heavyBikeTurns* 
         // be pressed before the launcher is put away, but the bike carries one
         // missile, so not while the last one may still hit.
         GameObject* inFlight = w ? w->rocket.get() : nullptr;
-        const bool launched = sincePress_ > kHoldLineFrames + 2;
+        // In game seconds: a flight's slow motion stretches the launch, and a press before
+        // it would start the sequence again.
+        const float since = sincePress(engine);
+        const float launch = launchDelay(bike);
+        const bool launched = since > launch + 0.04f;
         // Against the jeep the damage lands at the launch itself.
         const bool ready = w && (!w->missileAttack || (jeepLevel && launched) ||
-                                 (launched && (!inFlight || !inFlight->activeSelf() || sincePress_ > kHoldLineFrames + kMissileFlightFrames)));
+                                 (launched && (!inFlight || !inFlight->activeSelf() || since > launch + kMissileFlight)));
         // An empty launcher refills on the next press and fires nothing.
         if (!stocked && w && !w->missileAttack) {
             in.setKey(Key::L, true);
@@ -690,8 +717,8 @@ void Autopilot::weapons(Engine& engine, GameObject* bike, const heavyBikeTurns* 
         if (stocked && ready && aim && steady) {
             in.setKey(Key::L, true);
             missileKeyFrames_ = 2;
-            sincePress_ = 0;
-            holdLineFrames_ = kHoldLineFrames;
+            pressedAt_ = engine.time().time;
+            aimed_ = aim;
             weaponCooldown_ = kWeaponCooldown;
             ++stats_.shots;
             return;

@@ -81,6 +81,13 @@ private:
     bool sameLane(float a, float b) const;
     void releaseSteering(Engine& engine);
     void shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt);
+    // Game seconds since the last missile press; press to launch.
+    float sincePress(Engine& engine) const;
+    static float launchDelay(GameObject* bike);
+    // From a missile's press until it strikes or is spent: the x that keeps
+    // it on the aimed car's line.
+    bool aiming(Engine& engine, GameObject* bike, float& lineX) const;
+    static bool destroyed(GameObject* car);
 
     // A hazard where it is this frame.
     struct Placed {
@@ -119,8 +126,8 @@ private:
     int tapFrames_ = 0;
     int shieldKeyFrames_ = 0;
     int missileKeyFrames_ = 0;
-    int holdLineFrames_ = 0; // from the missile's press to its launch
-    int sincePress_ = 100000; // frames since the last missile press
+    double pressedAt_ = -1.0; // game time of the last missile press
+    Ref<GameObject> aimed_;    // the car that press was for
     bool touching_ = false;
     bool flying_ = false;
     Vec2 touchAt_{0.0f};

@@ -358,12 +358,14 @@ void heavyBikeTurns::onCollisionEnter(const Collision& other) {
             pushBack(other);
         }
     } else if (tag == "barrel") {
+        // The barrier falls under the shield too: left standing, it would hold the bike
+        // still for good, and the steering needs speed to take it around.
+        if (o->name() == "barrier hurdle") switchOff(other.collider);
         if (s.shieldOn) {
             shieldHit();
         } else {
             s.isShielded = false;
             s.hurdlePosition = o->transform().position().z;
-            if (o->name() == "barrier hurdle") switchOff(other.collider);
             if (r) r->colliding();
         }
     } else if (tag == "car" || tag == "newLevelHurdle" || tag == "Gangster" || contains(tag, "gangsterAttack")) {

@@ -49,7 +49,7 @@ const ContactCase kCases[] = {
     {"solid gangsterAttack, shield up", Contact::Solid, "gangsterAttack", "g", 0, 7, Outcome::Nothing, true, 2, true, false, false},
     {"solid barrel, no shield", Contact::Solid, "barrel", "barrel", 0, 1, Outcome::Wobble, false, 0, false, false, false},
     {"solid barrier hurdle", Contact::Solid, "barrel", "barrier hurdle", 0, 1, Outcome::Wobble, false, 0, false, false, true},
-    {"solid barrel, shield up", Contact::Solid, "barrel", "barrier hurdle", 0, 7, Outcome::Nothing, true, 2, true, false, false},
+    {"solid barrel, shield up", Contact::Solid, "barrel", "barrier hurdle", 0, 7, Outcome::Nothing, true, 2, true, false, true},
     {"solid smallMine, no shield", Contact::Solid, "smallMine", "m", 14, 1, Outcome::Wobble, false, 0, false, true, true},
     {"solid smallMine, shield up", Contact::Solid, "smallMine", "m", 14, 7, Outcome::Nothing, true, 2, true, false, true},
     {"solid Mine, no shield", Contact::Solid, "Mine", "m", 14, 1, Outcome::Death, false, 0, false, true, true},
@@ -209,6 +209,22 @@ TEST(BikeContacts, PhysicsReportsABarrelInTheWay) {
     EXPECT_EQ(rig.rider().attackCount, 1);
     EXPECT_TRUE(rig.rider().unstability);
     EXPECT_FALSE(barrel->getComponent<Collider>()->enabled()) << "the barrier switches off when hit";
+}
+
+// Under the shield the barrier gives way as well: the bike stopped against it
+// could never steer off again (steering needs speed).
+TEST(BikeContacts, AShieldedBikeRidesOnThroughABarrier) {
+    BikeRig rig({.bikeCount = 1, .level = 7});
+    ASSERT_EQ(rig.error(), "");
+    rig.startRace();
+    ASSERT_TRUE(rig.bikeState().shieldOn);
+    const Vec3 at = rig.bike()->transform().position();
+    GameObject* barrel = rig.obstacle("barrel", "barrier hurdle", 0, at + Vec3(0.0f, 0.6f, 12.0f));
+    barrel->getComponent<BoxCollider>()->setSize(Vec3(3.0f, 1.2f, 0.6f));
+    for (int i = 0; i < 60 * 8 && rig.bike()->transform().position().z < at.z + 30.0f; ++i) rig.frames(1);
+    EXPECT_FALSE(barrel->getComponent<Collider>()->enabled());
+    EXPECT_GT(rig.bike()->transform().position().z, at.z + 30.0f) << "the bike rides on past the barrier";
+    EXPECT_EQ(rig.rider().attackCount, 0) << "the shield took the blow";
 }
 
 TEST(BikeContacts, PhysicsReportsTheRampStartTrigger) {

@@ -53,11 +53,13 @@ TEST_P(AutopilotRace, ClearsTheLevel) {
     EXPECT_GT(pilot.stats().strikes, 0) << "it struck at the rivals beside it";
     // It rode the whole way: the report's distance reaches the level's finish (the jeep's
     // level clears where the jeep goes up).
-    if (LevelCatalogue::goal(run.level) != LevelCatalogue::Goal::DestroyJeep)
+    if (LevelCatalogue::goal(run.level) != LevelCatalogue::Goal::DestroyJeep) {
         EXPECT_GE(watch.report()["distance"].get<float>(), playerHealthBar::finishZ(run.level) + 900.0f);
+    }
     // A goal level clears by its goal.
-    if (LevelCatalogue::goal(run.level) != LevelCatalogue::Goal::ReachFinish)
+    if (LevelCatalogue::goal(run.level) != LevelCatalogue::Goal::ReachFinish) {
         EXPECT_GE(watch.report()["carsDestroyed"].get<int>(), std::max(1, LevelCatalogue::carsToHit(run.level)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutopilotRace,
