@@ -135,7 +135,6 @@ TEST_F(MirrorWindow, TheCockpitViewShowsTheRoadBehindInBothMirrors) {
         EXPECT_EQ(h, 128);
         // Not blank: the upper half is mostly open sky, the lower half the
         // ground behind the bike, and the image is not one flat colour.
-        Stats top = stats(rgba, w, 0, 0, w, h / 4);
         Stats bottom = stats(rgba, w, 0, h * 3 / 4, w, h);
         EXPECT_GT(std::abs(bottom.meanB - sky.z * 255.0) + std::abs(bottom.meanR - sky.x * 255.0), 30.0)
             << "only sky below the horizon";

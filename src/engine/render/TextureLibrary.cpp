@@ -314,14 +314,27 @@ int TextureLibrary::find(std::string_view name) const {
     return it == byName_.end() ? -1 : it->second;
 }
 
+namespace {
+
+void takeAverage(TextureData& t) {
+    if (t.rgba.empty()) return;
+    double sum[4] = {0, 0, 0, 0};
+    for (std::size_t i = 0; i < t.rgba.size(); ++i)
+        sum[i % 4] += t.rgba[i];
+    double n = double(t.rgba.size() / 4) * 255.0;
+    t.average = Color(float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), 1.0f);
+}
+
+} // namespace
+
 int TextureLibrary::add(TextureData t) {
-    if (!t.rgba.empty()) {
-        double sum[4] = {0, 0, 0, 0};
-        for (std::size_t i = 0; i < t.rgba.size(); ++i)
-            sum[i % 4] += t.rgba[i];
-        double n = double(t.rgba.size() / 4) * 255.0;
-        t.average = Color(float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), 1.0f);
-    }
+    const int id = place(std::move(t));
+    sources_[std::size_t(id)] = Source{};
+    return id;
+}
+
+int TextureLibrary::place(TextureData t) {
+    takeAverage(t);
     auto it = byName_.find(t.name);
     if (it != byName_.end()) {
         TextureData& old = *textures_[std::size_t(it->second)];
@@ -331,9 +344,30 @@ int TextureLibrary::add(TextureData t) {
     }
     std::string name = t.name;
     textures_.push_back(std::make_unique<TextureData>(std::move(t)));
+    sources_.emplace_back();
     int id = int(textures_.size() - 1);
     byName_.emplace(std::move(name), id);
     return id;
+}
+
+bool TextureLibrary::loadPixels(int id) const {
+    if (id < 0 || id >= int(textures_.size())) return false;
+    TextureData& t = *textures_[std::size_t(id)];
+    const Source& from = sources_[std::size_t(id)];
+    if (!t.rgba.empty()) return true;
+    if (t.renderTarget || from.definition.empty()) return false;
+    const std::size_t size = std::size_t(t.width) * std::size_t(t.height) * 4;
+    TextureData back;
+    if (!readCached(cache_, from.key, t.name, back) || back.rgba.size() != size) {
+        // The entry went missing or bad since the load: make the pixels again.
+        std::string why;
+        nlohmann::json def = parseJsonText(from.definition, why);
+        back = TextureData{};
+        if (def.is_discarded() || !generate(def, back, why) || back.rgba.size() != size) return false;
+        writeCached(cache_, from.key, back);
+    }
+    t.rgba = std::move(back.rgba);
+    return true;
 }
 
 void TextureLibrary::uploaded(int id) const {
@@ -389,12 +423,12 @@ bool TextureLibrary::readCached(const DiskCache& cache, std::uint64_t key, const
     return true;
 }
 
-void TextureLibrary::writeCached(const DiskCache& cache, std::uint64_t key, const TextureData& t) {
+bool TextureLibrary::writeCached(const DiskCache& cache, std::uint64_t key, const TextureData& t) {
     TextureHeader h{t.width, t.height, std::uint8_t(t.repeat), std::uint8_t(t.smooth), {0, 0}};
     std::vector<std::uint8_t> bytes(sizeof h + t.rgba.size());
     std::memcpy(bytes.data(), &h, sizeof h);
     std::copy(t.rgba.begin(), t.rgba.end(), bytes.begin() + sizeof h);
-    cache.write("textures", key, bytes);
+    return cache.write("textures", key, bytes);
 }
 
 bool TextureLibrary::loadDirectory(const std::string& directory, std::string* error) {
@@ -435,17 +469,23 @@ bool TextureLibrary::parse(std::string_view jsonText, const std::string& source,
     std::vector<TextureData> made(n);
     std::vector<std::string> errors(n);
     std::vector<char> hits(n, 0);
+    std::vector<Source> sources(n);
     auto one = [&](std::size_t i) {
         const nlohmann::json& def = (*list)[i];
         const std::uint64_t key = cacheKey(def);
+        bool onDisk = false;
         if (cache_.enabled() && def.is_object() && def.contains("name") && def["name"].is_string() &&
             !def.contains("renderTarget")) {
-            if (readCached(cache_, key, def["name"].get_ref<const std::string&>(), made[i])) {
-                hits[i] = 1;
-                return;
-            }
+            if (readCached(cache_, key, def["name"].get_ref<const std::string&>(), made[i])) hits[i] = onDisk = true;
         }
-        if (generate(def, made[i], errors[i]) && cache_.enabled() && !made[i].renderTarget) writeCached(cache_, key, made[i]);
+        if (!hits[i] && generate(def, made[i], errors[i]) && cache_.enabled() && !made[i].renderTarget)
+            onDisk = writeCached(cache_, key, made[i]);
+        // Here, on its own thread, so the pixels of all of them are never held at once.
+        if (onDemand_ && onDisk) {
+            takeAverage(made[i]);
+            std::vector<std::uint8_t>().swap(made[i].rgba);
+            sources[i] = Source{key, def.dump()};
+        }
     };
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
@@ -462,8 +502,10 @@ bool TextureLibrary::parse(std::string_view jsonText, const std::string& source,
             if (made[k].name == made[i].name) return fail("texture \"" + made[i].name + "\" is defined twice");
     }
     for (char h : hits) cacheHits_ += h;
-    for (TextureData& t : made)
-        add(std::move(t));
+    for (std::size_t i = 0; i < n; ++i) {
+        const int id = place(std::move(made[i]));
+        sources_[std::size_t(id)] = std::move(sources[i]);
+    }
     return true;
 }
 

@@ -68,10 +68,23 @@ class TextureLibrary {
     // library's spare copy, not its state, so freeing them is allowed on a
     // const library.
     void uploaded(int id) const;
+    // A window draws few of the textures a game defines: with the cache on,
+    // a loaded texture keeps only its size and mean colour, and its pixels
+    // come back from the cache (or the generator, if the entry is gone) when
+    // a renderer first asks for them. Off by default.
+    void setPixelsOnDemand(bool on) { onDemand_ = on; }
+    // Brings back the pixels of `id` left on disk; false when it has none to give.
+    bool loadPixels(int id) const;
 
   private:
+    // Where a texture's pixels come from again: its cache entry, else its definition.
+    struct Source {
+        std::uint64_t key = 0;
+        std::string definition; // JSON text; empty when the pixels stay in memory
+    };
+    int place(TextureData texture);
     static bool readCached(const DiskCache& cache, std::uint64_t key, const std::string& name, TextureData& out);
-    static void writeCached(const DiskCache& cache, std::uint64_t key, const TextureData& t);
+    static bool writeCached(const DiskCache& cache, std::uint64_t key, const TextureData& t);
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -81,6 +94,8 @@ class TextureLibrary {
     DiskCache cache_{{}};
     int cacheHits_ = 0;
     bool freeOnUpload_ = false;
+    bool onDemand_ = false;
+    std::vector<Source> sources_; // by id
 };
 
 } // namespace dl

@@ -159,6 +159,7 @@ GLuint GlTextureCache::get(const TextureLibrary& lib, int id) {
     const TextureData* t = lib.texture(id);
     if (t->renderTarget) return e.target ? e.tex : 0; // not drawn into yet
     if (e.revision != t->revision) {
+        if (t->rgba.empty()) lib.loadPixels(id);
         // Freed by an earlier upload elsewhere: nothing to give GL but garbage.
         if (t->rgba.size() != std::size_t(t->width) * std::size_t(t->height) * 4) return e.tex;
         e.tex = upload(*t, e.tex);

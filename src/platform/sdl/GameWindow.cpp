@@ -159,6 +159,7 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
             std::string err, problems;
             m.textures.setCache(DiskCache(DiskCache::defaultDirectory()));
             m.textures.setFreePixelsOnUpload(true); // this window's renderer is their only reader
+            m.textures.setPixelsOnDemand(true);
             if (!m.textures.loadDirectory(dir + "/textures", &err)) problems += "textures: " + err + "\n";
             if (!m.meshes.loadModels(dir + "/models", &err)) problems += "models: " + err + "\n";
             return problems;

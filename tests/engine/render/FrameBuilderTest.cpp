@@ -157,7 +157,9 @@ TEST_F(FrameBuilderTest, StaticRenderersKeepTheirIdsAndAreBatchedOncePerScene) {
     EXPECT_EQ(renderer.builds, 1);
     std::size_t k = 0;
     for (const DrawItem& d : frame.items)
-        if (d.isStatic()) EXPECT_EQ(d.staticId, ids[k++]);
+        if (d.isStatic()) {
+            EXPECT_EQ(d.staticId, ids[k++]);
+        }
     // A baked model draws with its part colours.
     EXPECT_TRUE(frame.items.back().material.vertexColor);
     // New scenery is merged, but a stream of it only every rebatchFrames frames.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -186,6 +187,50 @@ TEST(TextureLibrary, TheDiskCacheGivesTheSameTexturesAndFollowsTheirDefinitions)
     ASSERT_TRUE(lib.parse(two, "two.json", &err)) << err;
     EXPECT_EQ(lib.texture(lib.find("probe"))->pixel(0, 0), make(two).pixel(0, 0));
     EXPECT_FALSE(lib.parse(R"({"name": "probe", "size": 0, "layers": []})", "bad.json", &err));
+}
+
+// A window's library keeps only size and mean colour after loading; the pixels
+// come back exactly, from the cache, or from the definition once the entry is gone.
+TEST(TextureLibrary, PixelsOnDemandComeBackFromTheCacheOrTheGenerator) {
+    std::string err;
+    TextureLibrary reference;
+    ASSERT_TRUE(reference.loadDirectory(kAssets + "/textures", &err)) << err;
+    for (bool warm : {false, true}) {
+        SCOPED_TRACE(warm ? "cache filled" : "empty cache");
+        test::TempDir cacheDir;
+        if (warm) {
+            TextureLibrary filler;
+            filler.setCache(DiskCache(cacheDir.path()));
+            ASSERT_TRUE(filler.loadDirectory(kAssets + "/textures", &err)) << err;
+        }
+        TextureLibrary lib;
+        lib.setCache(DiskCache(cacheDir.path()));
+        lib.setPixelsOnDemand(true);
+        ASSERT_TRUE(lib.loadDirectory(kAssets + "/textures", &err)) << err;
+        ASSERT_EQ(lib.size(), reference.size());
+        int i = 0;
+        for (const std::string& n : reference.names()) {
+            const TextureData* want = reference.texture(reference.find(n));
+            const int id = lib.find(n);
+            const TextureData* got = lib.texture(id);
+            if (want->renderTarget) continue;
+            EXPECT_TRUE(got->rgba.empty()) << n;
+            EXPECT_EQ(got->width, want->width) << n;
+            EXPECT_EQ(got->average, want->average) << n;
+            // Every other one after its cache entry is gone.
+            if (++i % 2 == 0) std::filesystem::remove_all(cacheDir.path() / "textures");
+            ASSERT_TRUE(lib.loadPixels(id)) << n;
+            EXPECT_EQ(got->rgba, want->rgba) << n;
+        }
+    }
+
+    // Nothing to bring them back from: the pixels stay.
+    TextureLibrary uncached;
+    uncached.setPixelsOnDemand(true);
+    ASSERT_TRUE(uncached.parse(R"({"name": "t", "size": 4, "layers": [{"pattern": "solid", "color": "#ff0000"}]})", "t.json", &err));
+    EXPECT_EQ(uncached.texture(uncached.find("t"))->rgba.size(), 4u * 4u * 4u);
+    EXPECT_TRUE(uncached.loadPixels(uncached.find("t")));
+    EXPECT_FALSE(uncached.loadPixels(99));
 }
 
 } // namespace
