@@ -17,12 +17,49 @@ namespace {
 
 struct Bitmap {
     int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    int x = 0, y = 0; // placement in the atlas
+    std::vector<std::uint8_t> px; // RGBA for the white block and icons, one distance byte a glyph pixel
+    int x = 0, y = 0;             // placement in its atlas
 };
 
 constexpr std::uint32_t kFirst = 32, kLast = 255;
 constexpr int kGap = 2;
+constexpr int kColourWidth = 512, kGlyphWidth = 1024;
+
+// Shelf packing, tallest first keeps the shelves tight; the height is only the
+// rows the shelves use (a power of two left much of it empty for the driver to keep).
+int pack(std::vector<Bitmap>& bitmaps, int width) {
+    std::vector<std::size_t> order(bitmaps.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return bitmaps[a].h > bitmaps[b].h; });
+    int x = kGap, y = kGap, shelf = 0;
+    for (std::size_t i : order) {
+        Bitmap& b = bitmaps[i];
+        if (b.w == 0) continue;
+        if (x + b.w + kGap > width) {
+            x = kGap;
+            y += shelf + kGap;
+            shelf = 0;
+        }
+        b.x = x;
+        b.y = y;
+        x += b.w + kGap;
+        shelf = std::max(shelf, b.h);
+    }
+    const int used = y + shelf + kGap;
+    return std::max(16, (used + 15) / 16 * 16);
+}
+
+std::vector<std::uint8_t> compose(const std::vector<Bitmap>& bitmaps, int width, int height, int bytes) {
+    std::vector<std::uint8_t> out(std::size_t(width) * std::size_t(height) * std::size_t(bytes), 0);
+    const std::size_t n = std::size_t(bytes);
+    for (const Bitmap& b : bitmaps)
+        for (int row = 0; row < b.h; ++row)
+            std::copy_n(&b.px[std::size_t(row) * std::size_t(b.w) * n], std::size_t(b.w) * n,
+                        &out[(std::size_t(b.y + row) * std::size_t(width) + std::size_t(b.x)) * n]);
+    return out;
+}
 
 } // namespace
 
@@ -30,6 +67,7 @@ FontAtlas::FontAtlas() = default;
 
 FontAtlas::~FontAtlas() {
     if (texture_) glDeleteTextures(1, &texture_);
+    if (glyphTexture_) glDeleteTextures(1, &glyphTexture_);
 }
 
 namespace {
@@ -86,6 +124,9 @@ std::vector<std::uint8_t> FontAtlas::serialise() const {
         putAll(out, f.kern);
     }
     putAll(out, pixels_);
+    put(out, std::int32_t(glyphWidth_));
+    put(out, std::int32_t(glyphHeight_));
+    putAll(out, glyphPixels_);
     return out;
 }
 
@@ -106,8 +147,11 @@ bool FontAtlas::restore(const std::vector<std::uint8_t>& bytes) {
         r.getAll(f.ascii, f.loaded ? kLast + 1 : 0);
         r.getAll(f.kern, f.loaded ? 95 * 95 : 0);
     }
-    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> pixels, glyphPixels;
     r.getAll(pixels, std::size_t(w) * std::size_t(h) * 4);
+    const int gw = r.get<std::int32_t>(), gh = r.get<std::int32_t>();
+    if (!r.ok || gw < 1 || gh < 1 || gw > 8192 || gh > 8192) return false;
+    r.getAll(glyphPixels, std::size_t(gw) * std::size_t(gh));
     if (!r.ok || r.at != bytes.size()) return false;
     width_ = w;
     height_ = h;
@@ -116,6 +160,9 @@ bool FontAtlas::restore(const std::vector<std::uint8_t>& bytes) {
     fonts_[0] = std::move(fonts[0]);
     fonts_[1] = std::move(fonts[1]);
     pixels_ = std::move(pixels);
+    glyphWidth_ = gw;
+    glyphHeight_ = gh;
+    glyphPixels_ = std::move(glyphPixels);
     return true;
 }
 
@@ -156,15 +203,15 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
     // White block first: plain rects sample its middle.
     Bitmap white;
     white.w = white.h = 4;
-    white.rgba.assign(4 * 4 * 4, 255);
+    white.px.assign(4 * 4 * 4, 255);
     bitmaps.push_back(white);
     for (std::size_t i = 1; i < std::size_t(Icon::Count); ++i) {
         Bitmap b;
         b.w = b.h = kIconSize;
-        IconSet::raster(Icon(i), kIconSize, b.rgba);
+        IconSet::raster(Icon(i), kIconSize, b.px);
         bitmaps.push_back(std::move(b));
     }
-    const std::size_t glyphBase = bitmaps.size();
+    std::vector<Bitmap> glyphs;
     for (int fi = 0; fi < 2; ++fi) {
         Font& f = fonts_[fi];
         f = Font{};
@@ -211,12 +258,7 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
                     b.h = h;
                     b.x = xo; // offsets until packing
                     b.y = yo;
-                    b.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
-                    for (int i = 0; i < w * h; ++i) {
-                        std::uint8_t* px = &b.rgba[std::size_t(i) * 4];
-                        px[0] = px[1] = px[2] = 255;
-                        px[3] = sdf[i];
-                    }
+                    b.px.assign(sdf, sdf + std::size_t(w) * std::size_t(h));
                 }
                 if (sdf) stbtt_FreeSDF(sdf, nullptr);
             }
@@ -238,7 +280,7 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
                 g.y1 = float(b.y + b.h);
             }
             b.x = b.y = 0;
-            bitmaps.push_back(std::move(b));
+            glyphs.push_back(std::move(b));
         }
         f.kern.assign(95 * 95, 0);
         for (int a = 0; a < 95; ++a)
@@ -247,71 +289,58 @@ bool FontAtlas::bake(std::string& error, const std::string& regularPath, const s
                     float(stbtt_GetCodepointKernAdvance(info, 32 + a, 32 + b)) * f.scale * 64.0f));
     }
 
-    // Shelf packing, tallest first keeps the shelves tight.
-    width_ = 1024;
-    std::vector<std::size_t> order(bitmaps.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return bitmaps[a].h > bitmaps[b].h; });
-    int x = kGap, y = kGap, shelf = 0;
-    for (std::size_t i : order) {
-        Bitmap& b = bitmaps[i];
-        if (b.w == 0) continue;
-        if (x + b.w + kGap > width_) {
-            x = kGap;
-            y += shelf + kGap;
-            shelf = 0;
-        }
-        b.x = x;
-        b.y = y;
-        x += b.w + kGap;
-        shelf = std::max(shelf, b.h);
-    }
-    // Only the rows the shelves use: a power of two left half of it empty,
-    // 2 MiB the driver keeps for nothing.
-    const int used = y + shelf + kGap;
-    height_ = std::max(64, (used + 15) / 16 * 16);
-    pixels_.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
-    for (const Bitmap& b : bitmaps)
-        for (int row = 0; row < b.h; ++row)
-            std::copy_n(&b.rgba[std::size_t(row) * std::size_t(b.w) * 4], std::size_t(b.w) * 4,
-                        &pixels_[(std::size_t(b.y + row) * std::size_t(width_) + std::size_t(b.x)) * 4]);
+    // Two atlases: colour for the white block and the icons, one byte a pixel
+    // for the glyphs' distances (a quarter of the memory they took as RGBA).
+    height_ = pack(bitmaps, kColourWidth);
+    width_ = kColourWidth;
+    pixels_ = compose(bitmaps, width_, height_, 4);
+    glyphHeight_ = pack(glyphs, kGlyphWidth);
+    glyphWidth_ = kGlyphWidth;
+    glyphPixels_ = compose(glyphs, glyphWidth_, glyphHeight_, 1);
 
-    auto uvOf = [&](const Bitmap& b) {
-        return UvRect{float(b.x) / float(width_), float(b.y) / float(height_),
-                      float(b.x + b.w) / float(width_), float(b.y + b.h) / float(height_)};
+    auto uvOf = [](const Bitmap& b, int w, int h) {
+        return UvRect{float(b.x) / float(w), float(b.y) / float(h), float(b.x + b.w) / float(w),
+                      float(b.y + b.h) / float(h)};
     };
     const Bitmap& wb = bitmaps[0];
     // Sample the middle of the white block so filtering never reaches its edge.
     white_ = UvRect{(float(wb.x) + 1.5f) / float(width_), (float(wb.y) + 1.5f) / float(height_),
                     (float(wb.x) + 2.5f) / float(width_), (float(wb.y) + 2.5f) / float(height_)};
     for (std::size_t i = 1; i < std::size_t(Icon::Count); ++i)
-        icons_[i] = uvOf(bitmaps[i]);
-    std::size_t next = glyphBase;
+        icons_[i] = uvOf(bitmaps[i], width_, height_);
+    std::size_t next = 0;
     for (Font& f : fonts_) {
         if (!f.loaded) continue;
         for (std::uint32_t cp = kFirst; cp <= kLast; ++cp) {
             if (cp >= 127 && cp < 160) continue;
             Glyph& g = f.ascii[cp];
             if (!g.present) continue;
-            g.uv = uvOf(bitmaps[next++]);
+            g.uv = uvOf(glyphs[next++], glyphWidth_, glyphHeight_);
         }
     }
     if (error.empty() && cache_.enabled()) cache_.write("fonts", key, serialise());
     return error.empty();
 }
 
-GLuint FontAtlas::upload() {
-    if (pixels_.empty()) return texture_;
-    if (!texture_) glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+namespace {
+
+void uploadInto(GLuint& tex, GLint internal, GLenum format, int w, int h, const std::vector<std::uint8_t>& px) {
+    if (!tex) glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, px.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+} // namespace
+
+GLuint FontAtlas::upload() {
+    if (pixels_.empty()) return texture_;
+    uploadInto(texture_, GL_RGBA8, GL_RGBA, width_, height_, pixels_);
+    if (!glyphPixels_.empty()) uploadInto(glyphTexture_, GL_R8, GL_RED, glyphWidth_, glyphHeight_, glyphPixels_);
     return texture_;
 }
 

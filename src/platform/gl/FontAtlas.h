@@ -12,9 +12,9 @@
 
 namespace dl {
 
-// One texture for all UI drawing: a white block for plain rects, the icon
-// set, and signed-distance glyphs of DejaVu Sans and Sans Bold, so text of any
-// size comes from the same atlas.
+// The UI's two textures: a colour atlas with a white block for plain rects and
+// the icon set, and a one-channel atlas of signed-distance glyphs of DejaVu Sans
+// and Sans Bold, so text of any size comes from the same glyphs.
 class FontAtlas {
   public:
     struct UvRect {
@@ -44,26 +44,36 @@ class FontAtlas {
     // the font files and the baker's version. Off by default.
     void setCache(DiskCache cache) { cache_ = std::move(cache); }
     bool fromCache() const { return fromCache_; }
-    static constexpr int kBakerVersion = 2;
+    static constexpr int kBakerVersion = 3;
     // Creates (or refreshes) the GL texture; needs a current context.
     GLuint upload();
     GLuint texture() const { return texture_; }
-    // Drops the CPU copy of the pixels once the texture holds them.
-    void releasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
+    GLuint glyphTexture() const { return glyphTexture_; }
+    // Drops the CPU copy of the pixels once the textures hold them.
+    void releasePixels() {
+        std::vector<std::uint8_t>().swap(pixels_);
+        std::vector<std::uint8_t>().swap(glyphPixels_);
+    }
     bool hasFont(bool bold) const { return fonts_[bold ? 1 : 0].loaded; }
 
     const UvRect& white() const { return white_; }
     const UvRect& icon(Icon i) const { return icons_[std::size_t(i)]; }
-    // Unknown characters come back as '?'; nullptr only without a font.
+    // Unknown characters come back as '?'; nullptr only without a font. Their
+    // uv rects are in the glyph atlas.
     const Glyph* glyph(bool bold, std::uint32_t codepoint) const;
     float kerning(bool bold, std::uint32_t a, std::uint32_t b) const;
     // Baked-size metrics: ascent above the baseline, line advance.
     float ascent(bool bold) const { return fonts_[bold ? 1 : 0].ascent; }
     float lineHeight(bool bold) const { return fonts_[bold ? 1 : 0].lineHeight; }
 
+    // The colour atlas, RGBA.
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // The glyph atlas, one distance byte a pixel (the edge at 128).
+    int glyphWidth() const { return glyphWidth_; }
+    int glyphHeight() const { return glyphHeight_; }
+    const std::vector<std::uint8_t>& glyphPixels() const { return glyphPixels_; }
 
     // Decodes one UTF-8 character at s[i], advancing i; bad bytes read as '?'.
     static std::uint32_t nextCodepoint(std::string_view s, std::size_t& i);
@@ -87,6 +97,9 @@ class FontAtlas {
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> pixels_;
     GLuint texture_ = 0;
+    int glyphWidth_ = 0, glyphHeight_ = 0;
+    std::vector<std::uint8_t> glyphPixels_;
+    GLuint glyphTexture_ = 0;
 };
 
 } // namespace dl

@@ -38,15 +38,17 @@ in vec2 vLocal;
 in vec4 vColor;
 flat in vec2 vMode;
 uniform sampler2D uTex;
+uniform sampler2D uGlyphs;
 out vec4 oColor;
 void main() {
-    vec4 t = texture(uTex, vUv);
     if (vMode.x > 0.5 && vMode.x < 1.5) {
         // Signed-distance glyph: the edge sits at 0.5, antialiased over a pixel.
-        float w = max(fwidth(t.a) * 0.7, 1e-4);
-        oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, t.a));
+        float d = texture(uGlyphs, vUv).r;
+        float w = max(fwidth(d) * 0.7, 1e-4);
+        oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
         return;
     }
+    vec4 t = texture(uTex, vUv);
     if (vMode.x > 1.5) {
         // Radial fill, clockwise from twelve o'clock.
         float a = atan(vLocal.x, -vLocal.y) / 6.28318530718;
@@ -67,6 +69,7 @@ bool UiRenderer::init(std::string& error) {
     if (!shader_.build("ui", kVs, kFs, error)) return false;
     uScreen_ = shader_.uniform("uScreen");
     uTex_ = shader_.uniform("uTex");
+    uGlyphs_ = shader_.uniform("uGlyphs");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &ebo_);
     glBindVertexArray(vao_);
@@ -303,6 +306,10 @@ int UiRenderer::draw(const RenderFrame& frame, int width, int height, const Text
     shader_.use();
     glUniform2f(uScreen_, float(width), float(height));
     glUniform1i(uTex_, 0);
+    // Text samples the glyphs on unit 1, so it joins the segments of the colour atlas.
+    glUniform1i(uGlyphs_, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlas_.glyphTexture());
     glActiveTexture(GL_TEXTURE0);
     int calls = 0;
     for (const Segment& s : segments_) {
@@ -312,6 +319,9 @@ int UiRenderer::draw(const RenderFrame& frame, int width, int height, const Text
                        reinterpret_cast<void*>(std::uintptr_t(s.first) * sizeof(std::uint32_t)));
         ++calls;
     }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
     return calls;
 }

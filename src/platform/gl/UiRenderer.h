@@ -52,7 +52,7 @@ class UiRenderer {
 
     FontAtlas atlas_;
     GlShader shader_;
-    GLint uScreen_ = -1, uTex_ = -1;
+    GLint uScreen_ = -1, uTex_ = -1, uGlyphs_ = -1;
     void bindLayout();
     GLuint vao_ = 0, ebo_ = 0;
     StreamBuffer vbo_;

@@ -13,6 +13,8 @@ namespace fs = std::filesystem;
 
 bool sameAtlas(const FontAtlas& a, const FontAtlas& b) {
     if (a.width() != b.width() || a.height() != b.height() || a.pixels() != b.pixels()) return false;
+    if (a.glyphWidth() != b.glyphWidth() || a.glyphHeight() != b.glyphHeight() || a.glyphPixels() != b.glyphPixels())
+        return false;
     for (bool bold : {false, true})
         for (std::uint32_t cp : {std::uint32_t('A'), std::uint32_t('g'), std::uint32_t(0xe9)}) {
             const auto *ga = a.glyph(bold, cp), *gb = b.glyph(bold, cp);
