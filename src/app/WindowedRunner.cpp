@@ -16,6 +16,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/core/SharedState.h"
 #include "platform/desktop/DataDirectory.h"
@@ -126,6 +127,10 @@ int runWindowed(const WindowedRunOptions& opt) {
     wo.timings = opt.timings;
     wo.assetsDir = opt.run.assetsDir.empty() ? defaultAssetsDir() : opt.run.assetsDir;
     wo.screenshotDir = dataDirectory(opt.run.profileDir).string();
+    // A scene named on the command line is read and parsed while the window opens.
+    if (const std::string first = !opt.run.scene.empty() ? opt.run.scene : opt.run.level ? "desert" : "";
+        SceneLoader::validAssetName(first))
+        SceneLoader::prefetch(wo.assetsDir + "/scenes/" + first + ".json", wo.assetsDir);
     GameWindow window;
     if (!window.open(wo, error)) {
         std::cerr << "dustline: cannot open a window (" << error

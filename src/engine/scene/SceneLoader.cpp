@@ -1,5 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <future>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -79,7 +80,7 @@ struct SceneLoader::Context {
     std::vector<std::string> prefabStack;
     // Prefab documents, read once per load however many instances a scene has;
     // deferred fields point into them.
-    std::map<std::string, std::shared_ptr<const Json>> prefabs;
+    PrefabDocs prefabs;
     std::vector<std::unique_ptr<Json>> keepAlive; // override values of deferred fields
     bool fail(const std::string& where, const std::string& what) {
         if (result.error.empty()) result.error = file + ": " + (where.empty() ? "" : where + ": ") + what;
@@ -101,27 +102,99 @@ std::string SceneLoader::invalidAssetName(const char* what, std::string_view nam
 
 SceneLoader::SceneLoader(World& world, std::string assetsDir) : world_(world), assetsDir_(std::move(assetsDir)) {}
 
+namespace {
+
+struct Parsed {
+    bool read = false;
+    Json doc;
+    std::string why; // the parse error
+    std::map<std::string, std::shared_ptr<const Json>> prefabs; // the ones that parsed, by file
+};
+
+struct Prefetch {
+    std::string path;
+    std::future<Parsed> parsed;
+};
+
+Prefetch& pendingPrefetch() {
+    static Prefetch p;
+    return p;
+}
+
+// The prefab names an object list uses, instances inside instances too.
+void prefabNames(const Json& objects, std::set<std::string>& out) {
+    if (!objects.is_array()) return;
+    for (const Json& o : objects) {
+        if (!o.is_object()) continue;
+        if (auto it = o.find("prefab"); it != o.end() && it->is_string()) out.insert(it->get<std::string>());
+        if (auto it = o.find("children"); it != o.end()) prefabNames(*it, out);
+    }
+}
+
+// With an assets folder, the prefab files the scene names too.
+Parsed readAndParse(const std::string& path, const std::string& assetsDir) {
+    Parsed p;
+    std::string text = readFile(path, p.read);
+    if (!p.read) return p;
+    p.doc = parseJsonText(text, p.why);
+    if (assetsDir.empty() || p.doc.is_discarded() || !p.doc.is_object()) return p;
+    std::set<std::string> names, done;
+    if (auto it = p.doc.find("objects"); it != p.doc.end()) prefabNames(*it, names);
+    while (!names.empty()) {
+        const std::string name = *names.begin();
+        names.erase(names.begin());
+        if (!done.insert(name).second || !SceneLoader::validAssetName(name)) continue;
+        const std::string file = assetsDir + "/prefabs/" + name + ".json";
+        bool ok = false;
+        std::string prefabText = readFile(file, ok), why;
+        if (!ok) continue;
+        auto doc = std::make_shared<const Json>(parseJsonText(prefabText, why));
+        if (doc->is_discarded()) continue; // the build reads it again and reports why
+        if (doc->is_object())
+            if (auto it = doc->find("children"); it != doc->end()) prefabNames(*it, names);
+        p.prefabs.emplace(file, std::move(doc));
+    }
+    return p;
+}
+
+} // namespace
+
+void SceneLoader::prefetch(const std::string& path, const std::string& assetsDir) {
+    Prefetch& p = pendingPrefetch();
+    p.path = path;
+    p.parsed = std::async(std::launch::async, readAndParse, path, assetsDir);
+}
+
 SceneLoader::Result SceneLoader::buildSceneFile(const std::string& path) {
-    bool ok = false;
-    std::string text = readFile(path, ok);
-    if (!ok) {
+    Parsed parsed;
+    Prefetch& pending = pendingPrefetch();
+    if (pending.parsed.valid() && pending.path == path) {
+        parsed = pending.parsed.get();
+        pending.path.clear();
+    } else {
+        parsed = readAndParse(path, {}); // prefabs are read as the build meets them
+    }
+    if (!parsed.read) {
         Result r;
         r.error = path + ": cannot read the file";
         return r;
     }
-    std::string why;
-    Json doc = parseJsonText(text, why);
-    if (doc.is_discarded()) {
+    if (parsed.doc.is_discarded()) {
         Result r;
-        r.error = path + ": not valid JSON: " + why;
+        r.error = path + ": not valid JSON: " + parsed.why;
         return r;
     }
-    return buildScene(doc, path);
+    return buildScene(parsed.doc, path, std::move(parsed.prefabs));
 }
 
 SceneLoader::Result SceneLoader::buildScene(const Json& doc, const std::string& fileLabel) {
+    return buildScene(doc, fileLabel, {});
+}
+
+SceneLoader::Result SceneLoader::buildScene(const Json& doc, const std::string& fileLabel, PrefabDocs prefabs) {
     Context ctx;
     ctx.file = fileLabel;
+    ctx.prefabs = std::move(prefabs);
     auto failAll = [&]() {
         Result r;
         r.error = ctx.result.error;

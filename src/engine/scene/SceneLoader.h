@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -39,6 +40,12 @@ public:
     // One instance of assets/prefabs/NAME.json.
     Result buildPrefab(const std::string& prefabName);
 
+    // Reads and parses a scene file and the prefab files it names on a thread
+    // of its own, while the caller does something else (a window opens); the
+    // next buildSceneFile of that path takes them instead of reading again.
+    // One prefetch at a time; a newer one replaces an unused older one.
+    static void prefetch(const std::string& path, const std::string& assetsDir);
+
 private:
     struct DeferredField {
         Component* component;
@@ -47,6 +54,8 @@ private:
         std::string where; // object path and field for messages
     };
     struct Context;
+    using PrefabDocs = std::map<std::string, std::shared_ptr<const Json>>; // by file
+    Result buildScene(const Json& doc, const std::string& fileLabel, PrefabDocs prefabs);
     bool buildObject(Context& ctx, const Json& desc, GameObject* parent, std::string_view pathSoFar, int depth);
     bool applyComponent(Context& ctx, GameObject* o, const Json& cdesc, const std::string& objPath);
     bool applyOverride(Context& ctx, GameObject* instance, const std::string& address, const Json& value,

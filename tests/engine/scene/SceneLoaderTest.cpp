@@ -289,3 +289,37 @@ TEST_F(SceneFiles, BackgroundLoadReportsProgressUntilDone) {
 
 } // namespace
 } // namespace dl
+
+namespace dl {
+namespace {
+
+// A scene read ahead (while a window opens) builds as one read on the spot,
+// nested prefabs and errors alike, and only for the path it was read for.
+TEST_F(SceneFiles, APrefetchedSceneBuildsAsOneReadThen) {
+    dir.write("prefabs/pair.json", R"({"name": "pair", "children": [{"prefab": "coin", "name": "left"}]})");
+    dir.write("prefabs/broken.json", R"({"name": "broken", )");
+    dir.write("scenes/first.json", R"({"objects": [{"prefab": "pair", "name": "p"}, {"prefab": "coin", "name": "c"}]})");
+    dir.write("scenes/bad.json", R"({"objects": [{"prefab": "broken"}]})");
+    const std::string assets = dir.path().string();
+    SceneLoader loader(*engine, assets);
+    auto summary = [](const SceneLoader::Result& r) {
+        std::string s = r.error;
+        for (const auto& o : r.objects) s += "|" + o->name() + ":" + std::to_string(o->components().size());
+        return s;
+    };
+    for (const char* scene : {"first", "bad"}) {
+        SCOPED_TRACE(scene);
+        const std::string path = assets + "/scenes/" + scene + ".json";
+        const std::string plain = summary(loader.buildSceneFile(path));
+        SceneLoader::prefetch(path, assets);
+        EXPECT_EQ(summary(loader.buildSceneFile(path)), plain);
+        // Read ahead for another file: this one is read as before, the other waits its turn.
+        SceneLoader::prefetch(assets + "/scenes/second.json", assets);
+        EXPECT_EQ(summary(loader.buildSceneFile(path)), plain);
+    }
+    EXPECT_NE(summary(loader.buildSceneFile(assets + "/scenes/bad.json")).find("prefab file"), std::string::npos);
+    EXPECT_NE(summary(loader.buildSceneFile(assets + "/scenes/first.json")).find("|p:"), std::string::npos);
+}
+
+} // namespace
+} // namespace dl
