@@ -196,7 +196,7 @@ void RaceRecorder::store(const RaceRecording& r) {
     const std::string base = "race-" + stamp("%Y%m%d-%H%M%S");
     fs::path path = dir / (base + "-01.dlreplay");
     for (int n = 2; fs::exists(path, ec) && n < 100; ++n) {
-        char suffix[8];
+        char suffix[16]; // "-99" at most; room for any int keeps the compiler's check quiet
         std::snprintf(suffix, sizeof suffix, "-%02d", n);
         path = dir / (base + suffix + ".dlreplay");
     }

@@ -27,7 +27,9 @@ TEST(ShowBike, SwervesRoundTheCarAwayFromAPlayerBesideIt) {
     for (const Case& c : cases) {
         float out = 0.0f;
         EXPECT_EQ(showBike::swerveTarget(c.bikeX, c.carX, c.playerBeside, out), c.swerves) << c.label;
-        if (c.swerves) EXPECT_FLOAT_EQ(out, c.target) << c.label;
+        if (c.swerves) {
+            EXPECT_FLOAT_EQ(out, c.target) << c.label;
+        }
     }
 }
 

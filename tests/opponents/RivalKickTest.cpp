@@ -56,7 +56,9 @@ TEST_P(KickStart, OnlyAlongsideAndOnTheRoad) {
     s.bike->flyoverStart = c.playerFlying;
     s.race.frames(2);
     EXPECT_EQ(s.r.kick->isAttacking, c.kicks);
-    if (!c.playerFlying) EXPECT_EQ(s.r.kick->raycast, std::abs(c.ahead) <= 10.0f) << "the 10-unit window";
+    if (!c.playerFlying) {
+        EXPECT_EQ(s.r.kick->raycast, std::abs(c.ahead) <= 10.0f) << "the 10-unit window";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rivals, KickStart,

@@ -49,7 +49,9 @@ TEST_P(HitTable, PaysCountsAndKnocksOut) {
     EXPECT_EQ(p.cash, row.points);
     EXPECT_EQ(p.heavyWallet - race.prefs().getInt(key::cash), row.points);
     EXPECT_EQ(p.cruiserWallet - race.prefs().getInt(key::cash), row.points);
-    if (row.units < 3) EXPECT_EQ(r.hits->count, row.units);
+    if (row.units < 3) {
+        EXPECT_EQ(r.hits->count, row.units);
+    }
 
     for (int hit = 1; hit < row.hitsToKnockOut; ++hit) {
         EXPECT_FALSE(r.kick->crashed) << "still riding after hit " << hit;
