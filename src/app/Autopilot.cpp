@@ -518,6 +518,11 @@ static bool lying(GameObject* rocket) {
 void Autopilot::frame(Engine& engine) {
     runTouch(engine);
     if (engine.scenes().loadCount() != scannedLoad_ || --scanFrames_ <= 0) {
+        // A new scene's launcher has no missile on its way.
+        if (engine.scenes().loadCount() != scannedLoad_) {
+            pressedAt_ = -1.0;
+            aimed_.reset();
+        }
         scannedLoad_ = engine.scenes().loadCount();
         scanFrames_ = kRescanFrames;
         scan(engine);

@@ -12,6 +12,7 @@
 #include "player/playerHealthBar.h"
 #include "race/LevelCatalogue.h"
 #include "profile/ProfileKeys.h"
+#include "weapons/weaponAI.h"
 
 namespace dl {
 namespace {
@@ -102,6 +103,33 @@ TEST(AutopilotRevival, UsesAHelmetAfterACrashAndStillClears) {
     EXPECT_GE(watch.revivals(), 1) << watch.report().dump();
     EXPECT_EQ(pilot.stats().helmetsUsed, watch.revivals());
     EXPECT_EQ(e->prefs().getInt(key::helmetUsed), watch.revivals());
+}
+
+// In slow motion the launcher takes longer in frames but not in game time: a
+// second press before the launch would start the sequence again and the car
+// would drive past. Every press leads to a launch.
+TEST(AutopilotHunt, EveryMissilePressLaunchesInSlowMotion) {
+    GameSetup setup;
+    setup.memoryProfile = true;
+    setup.seed = 2;
+    std::string err;
+    auto e = createGame(setup, err);
+    ASSERT_TRUE(e) << err;
+    prepareRace(*e, 13, 1);
+    ASSERT_EQ(e->scenes().loadSceneNow("desert"), "");
+    Autopilot pilot;
+    e->beforeFrame = [&pilot](Engine& en) {
+        if (en.time().time > 6.0) en.time().timeScale = 0.3f; // a ramp flight's, for good
+        pilot.frame(en);
+    };
+    auto* weapons = e->findWithTag("Player")->root()->getComponent<weaponAI>();
+    ASSERT_TRUE(weapons);
+    for (int f = 0; f < 60 * 90 && pilot.stats().shots < 6; ++f) e->frame();
+    // No more presses; the last launch comes within its 0.83 s of game.
+    e->beforeFrame = [](Engine& en) { en.time().timeScale = 0.3f; };
+    for (int f = 0; f < 60 * 5; ++f) e->frame();
+    ASSERT_GE(pilot.stats().shots, 3) << "it fired in slow motion";
+    EXPECT_EQ(weapons->shots, pilot.stats().shots) << "presses that never launched";
 }
 
 } // namespace
