@@ -25,16 +25,30 @@ struct PilotRun {
 
 class AutopilotRace : public ::testing::TestWithParam<PilotRun> {};
 
-TEST_P(AutopilotRace, ClearsTheLevel) {
-    const PilotRun& run = GetParam();
+// The race scene of `level` on a new in-memory profile; null (with the reason
+// recorded as a test failure) if it does not load.
+std::unique_ptr<Engine> race(int level, int bike, std::uint64_t seed) {
     GameSetup setup;
     setup.memoryProfile = true;
-    setup.seed = run.seed;
+    setup.seed = seed;
     std::string err;
     auto e = createGame(setup, err);
-    ASSERT_TRUE(e) << err;
-    prepareRace(*e, run.level, run.bike);
-    ASSERT_EQ(e->scenes().loadSceneNow("desert"), "");
+    if (!e) {
+        ADD_FAILURE() << err;
+        return nullptr;
+    }
+    prepareRace(*e, level, bike);
+    if (std::string why = e->scenes().loadSceneNow("desert"); !why.empty()) {
+        ADD_FAILURE() << why;
+        return nullptr;
+    }
+    return e;
+}
+
+TEST_P(AutopilotRace, ClearsTheLevel) {
+    const PilotRun& run = GetParam();
+    auto e = race(run.level, run.bike, run.seed);
+    ASSERT_TRUE(e);
     GameObject* bike = e->findWithTag("Player");
     ASSERT_TRUE(bike && bike->root()->getComponentByName("heavyBikeTurns")) << "the race scene has a driven bike";
 
@@ -73,14 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, AutopilotRace,
 
 // Thrown off mid-race, it takes the revival screen's helmet and rides on to the finish.
 TEST(AutopilotRevival, UsesAHelmetAfterACrashAndStillClears) {
-    GameSetup setup;
-    setup.memoryProfile = true;
-    setup.seed = 4;
-    std::string err;
-    auto e = createGame(setup, err);
-    ASSERT_TRUE(e) << err;
-    prepareRace(*e, 3, 1);
-    ASSERT_EQ(e->scenes().loadSceneNow("desert"), "");
+    auto e = race(3, 1, 4);
+    ASSERT_TRUE(e);
     Autopilot pilot;
     e->beforeFrame = [&pilot](Engine& en) { pilot.frame(en); };
     RaceWatch watch(*e);
@@ -109,14 +117,8 @@ TEST(AutopilotRevival, UsesAHelmetAfterACrashAndStillClears) {
 // second press before the launch would start the sequence again and the car
 // would drive past. Every press leads to a launch.
 TEST(AutopilotHunt, EveryMissilePressLaunchesInSlowMotion) {
-    GameSetup setup;
-    setup.memoryProfile = true;
-    setup.seed = 2;
-    std::string err;
-    auto e = createGame(setup, err);
-    ASSERT_TRUE(e) << err;
-    prepareRace(*e, 13, 1);
-    ASSERT_EQ(e->scenes().loadSceneNow("desert"), "");
+    auto e = race(13, 1, 2);
+    ASSERT_TRUE(e);
     Autopilot pilot;
     e->beforeFrame = [&pilot](Engine& en) {
         if (en.time().time > 6.0) en.time().timeScale = 0.3f; // a ramp flight's, for good
