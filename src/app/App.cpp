@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "DustlineVersion.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
