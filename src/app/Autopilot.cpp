@@ -564,8 +564,7 @@ float Autopilot::sincePress(Engine& engine) const {
     return pressedAt_ < 0.0 ? 1e9f : float(engine.time().time - pressedAt_);
 }
 
-float Autopilot::launchDelay(GameObject* bike) {
-    auto* w = bike->getComponent<weaponAI>();
+float Autopilot::launchDelay(const weaponAI* w) {
     return w && w->missileAnimLength > 0.0f ? w->missileAnimLength : kShotDelay;
 }
 
@@ -574,7 +573,7 @@ bool Autopilot::aiming(Engine& engine, GameObject* bike, float& lineX) const {
     auto* w = bike->getComponent<weaponAI>();
     if (!w) return false;
     const float since = sincePress(engine);
-    const float launch = launchDelay(bike);
+    const float launch = launchDelay(w);
     GameObject* m = w->rocket.get();
     const bool flying = since >= launch && since <= launch + kMissileFlight && m && m->activeSelf();
     if (since >= launch && !flying) return false;
@@ -705,7 +704,7 @@ void Autopilot::weapons(Engine& engine, GameObject* bike, const heavyBikeTurns* 
         // In game seconds: a flight's slow motion stretches the launch, and a press before
         // it would start the sequence again.
         const float since = sincePress(engine);
-        const float launch = launchDelay(bike);
+        const float launch = launchDelay(w);
         const bool launched = since > launch + 0.04f;
         // Against the jeep the damage lands at the launch itself.
         const bool ready = w && (!w->missileAttack || (jeepLevel && launched) ||

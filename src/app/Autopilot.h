@@ -15,6 +15,7 @@ class heavyBikeTurns;
 class newLevelCrashed;
 class newLevelHarley;
 class OpponentAttack;
+class weaponAI;
 
 // Rides the race as a player would, only through the input layer: holds the
 // steering buttons, touches the strike corners, and on the revival screen
@@ -83,7 +84,7 @@ private:
     void shieldAgainstMissiles(Engine& engine, const Vec3& bikeAt);
     // Game seconds since the last missile press; press to launch.
     float sincePress(Engine& engine) const;
-    static float launchDelay(GameObject* bike);
+    static float launchDelay(const weaponAI* w);
     // From a missile's press until it strikes or is spent: the x that keeps
     // it on the aimed car's line.
     bool aiming(Engine& engine, GameObject* bike, float& lineX) const;
