@@ -1,6 +1,9 @@
 // Renders known draw lists in a real window (Xvfb in CI) and reads the pixels back.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "engine/runtime/Engine.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
+#include "platform/gl/SkyRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace dl {
@@ -218,6 +222,61 @@ TEST_F(RendererWindow, TheSkyRunsFromHorizonToZenithWithTheSunWhereTheLightComes
     EXPECT_LT(high.r, low.r);
     EXPECT_RGB(at(77, kH / 2), (Rgb{0, 255, 0})); // the box (x 63..91) is drawn over the sky
     EXPECT_EQ(renderer_->drawCallsLastFrame(), 2);
+}
+
+TEST_F(RendererWindow, BelowTheHorizonTheSkyKeepsTheSunsGlowOnlyWhereItReachesIntoView) {
+    camera();
+    frame_.sky.enabled = true;
+    frame_.sky.horizon = Color(0.2f, 0.2f, 0.4f, 1);
+    frame_.sky.zenith = Color(0, 0, 1, 1);
+    frame_.sky.sunSize = 2;
+    frame_.sky.sunGlow = 1;
+    frame_.light.color = Color(1, 0.8f, 0.5f, 1);
+    const Rgb horizon{51, 51, 102};
+    // A low sun ahead: its glow spills below the horizon.
+    frame_.light.direction = -glm::normalize(Vec3(0, 0.09f, 1));
+    draw();
+    Rgb below = at(kW / 2, kH / 2 + 30);
+    EXPECT_GT(below.r, horizon.r + 20) << "the glow below the horizon";
+    // The sun behind: below the horizon is the horizon colour, above it the sky.
+    frame_.light.direction = -glm::normalize(Vec3(0, 0.5f, -0.87f));
+    draw();
+    EXPECT_RGB(at(kW / 2, kH / 2 + 30), horizon);
+    EXPECT_RGB(at(5, kH - 5), horizon);
+    EXPECT_GT(at(5, 5).b, horizon.b + 60);
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 1);
+}
+
+TEST(SkyRegion, ShadesAboveTheHorizonUnlessTheGlowReachesBelowItInView) {
+    Sky sky;
+    sky.enabled = true;
+    sky.sunSize = 2;
+    sky.sunGlow = 0.8f;
+    const Vec3 eye(0, 2, 0);
+    const Mat4 proj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 300.0f);
+    auto region = [&](const Vec3& lookAt, const Vec3& toSun, std::vector<Vec2>& out) {
+        const Mat4 inv = glm::inverse(proj * glm::lookAt(eye, lookAt, Vec3(0, 1, 0)));
+        Vec2 c[5];
+        out.assign(c, c + SkyRenderer::shadedRegion(sky, glm::normalize(toSun), inv, eye, c));
+    };
+    std::vector<Vec2> r;
+    // Looking ahead and a little down, the sun high behind: only the top of
+    // the screen, down to the horizon a little above the middle.
+    region({0, 1, -10}, {0, 1, 1}, r);
+    ASSERT_EQ(r.size(), 4u);
+    for (const Vec2& c : r) EXPECT_GT(c.y, 0.1f);
+    EXPECT_NE(std::find(r.begin(), r.end(), Vec2(-1, 1)), r.end());
+    EXPECT_NE(std::find(r.begin(), r.end(), Vec2(1, 1)), r.end());
+    // A low sun ahead, glowing below the horizon: the whole screen.
+    region({0, 1, -10}, {0, 0.1f, -1}, r);
+    EXPECT_EQ(r.size(), 4u);
+    EXPECT_NE(std::find(r.begin(), r.end(), Vec2(-1, -1)), r.end());
+    // The same low sun behind the view: the top part again.
+    region({0, 1, -10}, {0, 0.1f, 1}, r);
+    for (const Vec2& c : r) EXPECT_GT(c.y, 0.1f);
+    // Straight down, no sky shows.
+    region({0.001f, -10, 0}, {0, 1, 1}, r);
+    EXPECT_TRUE(r.empty());
 }
 
 TEST_F(RendererWindow, TexturesAreSampledOnMeshes) {

@@ -443,8 +443,12 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     glDepthMask(GL_TRUE);
+    // Under a sky the clear shows only below the horizon, where the sky is its
+    // horizon colour.
+    const bool sky = frame.sky.enabled && cam.clear == ClearMode::Color && !cam.toTexture();
     if (cam.clear == ClearMode::Color) {
-        glClearColor(cam.clearColor.x, cam.clearColor.y, cam.clearColor.z, 1.0f);
+        const Color& c = sky ? frame.sky.horizon : cam.clearColor;
+        glClearColor(c.x, c.y, c.z, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (cam.clear == ClearMode::DepthOnly) {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -489,7 +493,7 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     // The sky goes in behind the opaque scene at the far plane, so only the
     // pixels nothing covers pay for it. Mirrors and other render targets keep
     // their plain clear colour: the sky would cost a draw call each there.
-    if (cam.clear == ClearMode::Color && !cam.toTexture()) drawCalls_ += sky_.draw(frame, pass.viewProj, cam.position);
+    if (sky) drawCalls_ += sky_.draw(frame, pass.viewProj, cam.position);
     glFlush();
 
     effects_.build(frame, pass);
