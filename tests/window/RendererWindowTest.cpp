@@ -470,6 +470,30 @@ TEST_F(RendererWindow, IconsAreDrawnFromTheAtlas) {
     EXPECT_RGB(at(102, 62), (Rgb{0, 0, 0}));
 }
 
+TEST_F(RendererWindow, UiKindsBatchAcrossTheListButOverlapsKeepTheirOrder) {
+    camera().clearColor = Color(0, 0, 0, 1);
+    // Five widgets side by side, each a plate, an icon on it and a label:
+    // three calls however many widgets, one a kind.
+    for (int i = 0; i < 5; ++i) {
+        const float x = 10.0f + float(i) * 60.0f;
+        frame_.addRect({x, 10, 50, 90}, Color(0.2f, 0.2f, 0.6f, 1));
+        frame_.addIcon({x + 5, 15, 40, 40}, Icon::Coin);
+        frame_.addText("7", {x, 60, 50, 40}, 30, Color(1, 1, 1, 1), TextAlign::Center);
+    }
+    draw();
+    const bool text = renderer_->fontAtlas().hasFont(false);
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), text ? 3 : 2);
+    EXPECT_RGB(at(12, 95), (Rgb{51, 51, 153})); // the plate round the icon and label
+    EXPECT_GT(at(30, 35).r, 150);               // the icon on it
+
+    // A plate over the first widget's icon hides it, though a plate batch
+    // came before the icons.
+    frame_.addRect({10, 10, 50, 50}, Color(0, 1, 0, 1));
+    draw();
+    EXPECT_RGB(at(30, 35), (Rgb{0, 255, 0}));
+    EXPECT_GT(at(90, 35).r, 150) << "the second widget's icon still shows";
+}
+
 TEST_F(RendererWindow, ShadowsDarkenParticlesAndFlaresBrighten) {
     CameraView& c = camera();
     c.clearColor = Color(0.5f, 0.5f, 0.5f, 1);

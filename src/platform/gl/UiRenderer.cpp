@@ -32,32 +32,61 @@ void main() {
 }
 )";
 
-const char* kFs = R"(#version 330 core
+// One program a kind of quad: a software rasteriser runs both sides of a
+// branch for every pixel, so a plain rect must not pay for texture fetches.
+const char* kSolidFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    oColor = vColor;
+}
+)";
+
+const char* kImageFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    oColor = texture(uTex, vUv) * vColor;
+}
+)";
+
+const char* kGlyphFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uGlyphs;
+out vec4 oColor;
+void main() {
+    // Signed-distance glyph: the edge sits at 0.5, antialiased over a pixel.
+    float d = texture(uGlyphs, vUv).r;
+    float w = max(fwidth(d) * 0.7, 1e-4);
+    oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+}
+)";
+
+const char* kRadialFs = R"(#version 330 core
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
 flat in vec2 vMode;
 uniform sampler2D uTex;
-uniform sampler2D uGlyphs;
 out vec4 oColor;
 void main() {
-    if (vMode.x > 0.5 && vMode.x < 1.5) {
-        // Signed-distance glyph: the edge sits at 0.5, antialiased over a pixel.
-        float d = texture(uGlyphs, vUv).r;
-        float w = max(fwidth(d) * 0.7, 1e-4);
-        oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
-        return;
-    }
-    vec4 t = texture(uTex, vUv);
-    if (vMode.x > 1.5) {
-        // Radial fill, clockwise from twelve o'clock.
-        float a = atan(vLocal.x, -vLocal.y) / 6.28318530718;
-        if (a < 0.0) a += 1.0;
-        if (a > vMode.y) discard;
-    }
-    oColor = t * vColor;
+    // Radial fill, clockwise from twelve o'clock.
+    float a = atan(vLocal.x, -vLocal.y) / 6.28318530718;
+    if (a < 0.0) a += 1.0;
+    if (a > vMode.y) discard;
+    oColor = texture(uTex, vUv) * vColor;
 }
 )";
+
+const char* kNames[] = {"ui.solid", "ui.image", "ui.glyph", "ui.radial"};
+const char* kFragments[] = {kSolidFs, kImageFs, kGlyphFs, kRadialFs};
+
+bool overlaps(const UiRenderer::Box& a, const UiRenderer::Box& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
 
 } // namespace
 
@@ -66,17 +95,25 @@ bool UiRenderer::init(std::string& error) {
     atlas_.setCache(DiskCache(DiskCache::defaultDirectory()));
     atlas_.bake(fontError);
     if (atlas_.upload()) atlas_.releasePixels(); // the texture holds them now
-    if (!shader_.build("ui", kVs, kFs, error)) return false;
-    uScreen_ = shader_.uniform("uScreen");
-    uTex_ = shader_.uniform("uTex");
-    uGlyphs_ = shader_.uniform("uGlyphs");
+    for (int k = 0; k < kKinds; ++k) {
+        Program& pr = programs_[k];
+        if (!pr.shader.build(kNames[k], kVs, kFragments[k], error)) return false;
+        pr.screen = pr.shader.uniform("uScreen");
+        pr.shader.use();
+        glUniform1i(pr.shader.uniform("uTex"), 0);
+        // Glyphs sit in their own one-channel atlas on unit 1.
+        glUniform1i(pr.shader.uniform("uGlyphs"), 1);
+    }
+    glUseProgram(0);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &ebo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
     glBindVertexArray(0);
     verts_.reserve(4 * 4096);
-    segments_.reserve(64);
+    ordered_.reserve(4 * 4096);
+    quadNext_.reserve(4096);
+    batches_.reserve(64);
     lines_.reserve(32);
     if (!fontError.empty()) error = fontError; // reported, but the UI still works without text
     return true;
@@ -98,14 +135,55 @@ void UiRenderer::bindLayout() {
     glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Vertex, mode)));
 }
 
-void UiRenderer::setTexture(GLuint tex) {
-    GLsizei at = GLsizei(verts_.size() / 4 * 6);
-    if (!segments_.empty() && segments_.back().texture == tex) return;
-    if (!segments_.empty() && segments_.back().count == 0) {
-        segments_.back().texture = tex;
-        return;
+void UiRenderer::setKind(Kind kind, GLuint texture) {
+    kind_ = kind;
+    // Only images and radial fills read a texture of their own.
+    texture_ = kind == Kind::Image || kind == Kind::Radial ? texture : 0;
+}
+
+bool UiRenderer::batchOverlaps(const Batch& b, const Box& r) const {
+    if (!overlaps(b.bounds, r)) return false;
+    // Past a few quads the bounds stand for them all: a later batch then.
+    if (b.count > kExactOverlapQuads) return true;
+    for (std::uint32_t q = b.head; q != kNone; q = quadNext_[q])
+        if (overlaps(quadBox(q), r)) return true;
+    return false;
+}
+
+UiRenderer::Box UiRenderer::quadBox(std::uint32_t q) const {
+    const Vertex& a = verts_[std::size_t(q) * 4];
+    const Vertex& c = verts_[std::size_t(q) * 4 + 2];
+    return {a.x, a.y, c.x, c.y};
+}
+
+// A quad joins the earliest batch of its kind and texture that nothing drawn
+// after that batch overlaps: quads that do not overlap draw the same in any
+// order, so the list keeps its look in few draw calls.
+void UiRenderer::place(const Box& r) {
+    const std::uint32_t q = std::uint32_t(quadNext_.size());
+    std::uint32_t target = kNone;
+    int looked = 0;
+    for (std::size_t i = batches_.size(); i-- > 0 && looked < kBatchesLookedBack; ++looked) {
+        const Batch& b = batches_[i];
+        if (b.kind == kind_ && b.texture == texture_) target = std::uint32_t(i);
+        if (batchOverlaps(b, r)) break;
     }
-    segments_.push_back(Segment{tex, at, 0});
+    if (target == kNone) {
+        target = std::uint32_t(batches_.size());
+        batches_.push_back(Batch{kind_, texture_, r, kNone, kNone, 0, 0});
+    }
+    Batch& b = batches_[target];
+    if (b.count == 0) {
+        b.head = q;
+        b.bounds = r;
+    } else {
+        quadNext_[b.tail] = q;
+        b.bounds = {std::min(b.bounds.x0, r.x0), std::min(b.bounds.y0, r.y0), std::max(b.bounds.x1, r.x1),
+                    std::max(b.bounds.y1, r.y1)};
+    }
+    b.tail = q;
+    ++b.count;
+    quadNext_.push_back(kNone);
 }
 
 void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -131,7 +209,7 @@ void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0
     verts_.push_back({x1, y0, u1, v0, lx1, ly0, color, mode, fill});
     verts_.push_back({x1, y1, u1, v1, lx1, ly1, color, mode, fill});
     verts_.push_back({x0, y1, u0, v1, lx0, ly1, color, mode, fill});
-    segments_.back().count += 6;
+    place(Box{x0, y0, x1, y1});
 }
 
 void UiRenderer::breakLines(const FontAtlas& atlas, std::string_view text, float fontSize, bool bold,
@@ -245,11 +323,12 @@ int UiRenderer::draw(const RenderFrame& frame, int width, int height, const Text
                      GlTextureCache& cache) {
     if (frame.ui.empty()) return 0;
     verts_.clear();
-    segments_.clear();
+    quadNext_.clear();
+    batches_.clear();
     const GLuint atlasTex = atlas_.texture();
     for (const UiItem& item : frame.ui) {
         if (item.kind == UiItem::Kind::Text) {
-            setTexture(atlasTex);
+            setKind(Kind::Glyph, 0);
             text(frame, item);
             continue;
         }
@@ -257,15 +336,19 @@ int UiRenderer::draw(const RenderFrame& frame, int width, int height, const Text
         if (r.empty() || item.color.w <= 0.0f) continue;
         GLuint tex = atlasTex;
         FontAtlas::UvRect uv = atlas_.white();
+        bool solid = true;
         if (item.textureId >= 0 && textures) {
             if (GLuint t = cache.get(*textures, item.textureId)) {
                 tex = t;
                 uv = {0, 0, 1, 1};
+                solid = false;
             }
         } else if (item.icon != Icon::None && item.icon < Icon::Count) {
             uv = atlas_.icon(item.icon);
+            solid = false;
         }
-        setTexture(tex);
+        const bool radial = item.fill == FillMode::Radial;
+        setKind(radial ? Kind::Radial : solid ? Kind::Solid : Kind::Image, tex);
         const std::uint32_t color = packColor(item.color);
         const Rect* clip = item.clipped ? &item.clip : nullptr;
         float fill = clamp01(item.fillAmount);
@@ -296,27 +379,40 @@ int UiRenderer::draw(const RenderFrame& frame, int width, int height, const Text
                      GL_STATIC_DRAW);
         eboQuads_ = n;
     }
-    vbo_.upload(verts_.data(), verts_.size() * sizeof(Vertex));
+    // Lay the quads out batch after batch, each batch in the order its quads came.
+    std::uint32_t first = 0;
+    for (Batch& b : batches_) {
+        b.first = first;
+        first += b.count;
+    }
+    ordered_.resize(verts_.size());
+    for (Batch& b : batches_) {
+        std::uint32_t at = b.first;
+        for (std::uint32_t q = b.head; q != kNone; q = quadNext_[q], ++at)
+            std::copy_n(&verts_[std::size_t(q) * 4], 4, &ordered_[std::size_t(at) * 4]);
+    }
+    vbo_.upload(ordered_.data(), ordered_.size() * sizeof(Vertex));
     bindLayout();
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    shader_.use();
-    glUniform2f(uScreen_, float(width), float(height));
-    glUniform1i(uTex_, 0);
-    // Text samples the glyphs on unit 1, so it joins the segments of the colour atlas.
-    glUniform1i(uGlyphs_, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, atlas_.glyphTexture());
     glActiveTexture(GL_TEXTURE0);
     int calls = 0;
-    for (const Segment& s : segments_) {
-        if (s.count == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, s.texture);
-        glDrawElements(GL_TRIANGLES, s.count, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(std::uintptr_t(s.first) * sizeof(std::uint32_t)));
+    int bound = -1;
+    for (const Batch& b : batches_) {
+        const int k = int(b.kind);
+        if (k != bound) {
+            programs_[k].shader.use();
+            glUniform2f(programs_[k].screen, float(width), float(height));
+            bound = k;
+        }
+        if (b.kind == Kind::Image || b.kind == Kind::Radial) glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawElements(GL_TRIANGLES, GLsizei(b.count) * 6, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::uintptr_t(b.first) * 6 * sizeof(std::uint32_t)));
         ++calls;
     }
     glActiveTexture(GL_TEXTURE1);

@@ -15,10 +15,16 @@ namespace dl {
 class TextureLibrary;
 class GlTextureCache;
 
-// Draws the frame's UI list in order as batched quads: one draw call per run
-// of items that share a texture (the atlas holds rects, icons and glyphs).
+// Draws the frame's UI list as batched quads: plain rects, images, glyphs and
+// radial fills each have their own program, and a quad joins an earlier batch
+// of its kind when nothing drawn since overlaps it, so the list looks as if
+// drawn in order in a few draw calls.
 class UiRenderer {
   public:
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+
     bool init(std::string& error);
     // Returns the number of draw calls made.
     int draw(const RenderFrame& frame, int width, int height, const TextureLibrary* textures,
@@ -40,25 +46,46 @@ class UiRenderer {
         std::uint32_t color;
         float mode, fill;
     };
-    struct Segment {
+    enum class Kind : std::uint8_t { Solid, Image, Glyph, Radial };
+    static constexpr int kKinds = 4;
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+    // How far back a quad may move, and up to how many quads a batch is
+    // checked one by one; beyond either the quad starts a later batch.
+    static constexpr int kBatchesLookedBack = 8;
+    static constexpr std::uint32_t kExactOverlapQuads = 64;
+    struct Batch {
+        Kind kind;
         GLuint texture;
-        GLsizei first, count; // in indices
+        Box bounds;
+        std::uint32_t head, tail; // its quads, chained through quadNext_
+        std::uint32_t count;
+        std::uint32_t first; // in quads, once laid out
+    };
+    struct Program {
+        GlShader shader;
+        GLint screen = -1;
     };
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               std::uint32_t color, float mode, float fill, const Rect* clip, float lx0 = -1, float ly0 = -1,
               float lx1 = 1, float ly1 = 1);
-    void setTexture(GLuint tex);
+    void setKind(Kind kind, GLuint texture);
+    void place(const Box& r);
+    bool batchOverlaps(const Batch& b, const Box& r) const;
+    Box quadBox(std::uint32_t q) const;
     void text(const RenderFrame& frame, const UiItem& item);
 
     FontAtlas atlas_;
-    GlShader shader_;
-    GLint uScreen_ = -1, uTex_ = -1, uGlyphs_ = -1;
+    Program programs_[kKinds];
+    Kind kind_ = Kind::Solid;
+    GLuint texture_ = 0;
     void bindLayout();
     GLuint vao_ = 0, ebo_ = 0;
     StreamBuffer vbo_;
     std::size_t eboQuads_ = 0;
-    std::vector<Vertex> verts_;
-    std::vector<Segment> segments_;
+    std::vector<Vertex> verts_;   // as the list made them
+    std::vector<Vertex> ordered_; // batch after batch, as uploaded
+    std::vector<std::uint32_t> quadNext_; // the next quad of the same batch
+    std::vector<Batch> batches_;
     std::vector<TextLine> lines_;
     std::vector<std::uint32_t> quadIndices_;
 };
