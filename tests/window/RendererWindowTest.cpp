@@ -473,7 +473,7 @@ TEST_F(RendererWindow, IconsAreDrawnFromTheAtlas) {
 TEST_F(RendererWindow, UiKindsBatchAcrossTheListButOverlapsKeepTheirOrder) {
     camera().clearColor = Color(0, 0, 0, 1);
     // Five widgets side by side, each a plate, an icon on it and a label:
-    // three calls however many widgets, one a kind.
+    // two calls however many widgets, the plates and what lies on them.
     for (int i = 0; i < 5; ++i) {
         const float x = 10.0f + float(i) * 60.0f;
         frame_.addRect({x, 10, 50, 90}, Color(0.2f, 0.2f, 0.6f, 1));
@@ -481,8 +481,7 @@ TEST_F(RendererWindow, UiKindsBatchAcrossTheListButOverlapsKeepTheirOrder) {
         frame_.addText("7", {x, 60, 50, 40}, 30, Color(1, 1, 1, 1), TextAlign::Center);
     }
     draw();
-    const bool text = renderer_->fontAtlas().hasFont(false);
-    EXPECT_EQ(renderer_->drawCallsLastFrame(), text ? 3 : 2);
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 2);
     EXPECT_RGB(at(12, 95), (Rgb{51, 51, 153})); // the plate round the icon and label
     EXPECT_GT(at(30, 35).r, 150);               // the icon on it
 

@@ -32,8 +32,9 @@ void main() {
 }
 )";
 
-// One program a kind of quad: a software rasteriser runs both sides of a
-// branch for every pixel, so a plain rect must not pay for texture fetches.
+// Plain rects have a program of their own: a software rasteriser runs both
+// sides of a branch for every pixel, so in the one program for all the rest
+// a rect would pay for every texture fetch the others make.
 const char* kSolidFs = R"(#version 330 core
 in vec4 vColor;
 out vec4 oColor;
@@ -42,47 +43,35 @@ void main() {
 }
 )";
 
-const char* kImageFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 oColor;
-void main() {
-    oColor = texture(uTex, vUv) * vColor;
-}
-)";
-
-const char* kGlyphFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uGlyphs;
-out vec4 oColor;
-void main() {
-    // Signed-distance glyph: the edge sits at 0.5, antialiased over a pixel.
-    float d = texture(uGlyphs, vUv).r;
-    float w = max(fwidth(d) * 0.7, 1e-4);
-    oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
-}
-)";
-
-const char* kRadialFs = R"(#version 330 core
+const char* kTexturedFs = R"(#version 330 core
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
 flat in vec2 vMode;
 uniform sampler2D uTex;
+uniform sampler2D uGlyphs;
 out vec4 oColor;
 void main() {
-    // Radial fill, clockwise from twelve o'clock.
-    float a = atan(vLocal.x, -vLocal.y) / 6.28318530718;
-    if (a < 0.0) a += 1.0;
-    if (a > vMode.y) discard;
-    oColor = texture(uTex, vUv) * vColor;
+    if (vMode.x > 0.5 && vMode.x < 1.5) {
+        // Signed-distance glyph: the edge sits at 0.5, antialiased over a pixel.
+        float d = texture(uGlyphs, vUv).r;
+        float w = max(fwidth(d) * 0.7, 1e-4);
+        oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+        return;
+    }
+    vec4 t = texture(uTex, vUv);
+    if (vMode.x > 1.5) {
+        // Radial fill, clockwise from twelve o'clock.
+        float a = atan(vLocal.x, -vLocal.y) / 6.28318530718;
+        if (a < 0.0) a += 1.0;
+        if (a > vMode.y) discard;
+    }
+    oColor = t * vColor;
 }
 )";
 
-const char* kNames[] = {"ui.solid", "ui.image", "ui.glyph", "ui.radial"};
-const char* kFragments[] = {kSolidFs, kImageFs, kGlyphFs, kRadialFs};
+const char* kNames[] = {"ui.solid", "ui"};
+const char* kFragments[] = {kSolidFs, kTexturedFs};
 
 bool overlaps(const UiRenderer::Box& a, const UiRenderer::Box& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
@@ -137,8 +126,7 @@ void UiRenderer::bindLayout() {
 
 void UiRenderer::setKind(Kind kind, GLuint texture) {
     kind_ = kind;
-    // Only images and radial fills read a texture of their own.
-    texture_ = kind == Kind::Image || kind == Kind::Radial ? texture : 0;
+    texture_ = kind == Kind::Textured ? texture : 0;
 }
 
 bool UiRenderer::batchOverlaps(const Batch& b, const Box& r) const {
@@ -328,7 +316,9 @@ int UiRenderer::draw(const RenderFrame& frame, int width, int height, const Text
     const GLuint atlasTex = atlas_.texture();
     for (const UiItem& item : frame.ui) {
         if (item.kind == UiItem::Kind::Text) {
-            setKind(Kind::Glyph, 0);
+            // Glyphs sample their own atlas on unit 1, so they batch with the
+            // colour atlas's icons.
+            setKind(Kind::Textured, atlasTex);
             text(frame, item);
             continue;
         }
@@ -347,8 +337,7 @@ int UiRenderer::draw(const RenderFrame& frame, int width, int height, const Text
             uv = atlas_.icon(item.icon);
             solid = false;
         }
-        const bool radial = item.fill == FillMode::Radial;
-        setKind(radial ? Kind::Radial : solid ? Kind::Solid : Kind::Image, tex);
+        setKind(solid && item.fill != FillMode::Radial ? Kind::Solid : Kind::Textured, tex);
         const std::uint32_t color = packColor(item.color);
         const Rect* clip = item.clipped ? &item.clip : nullptr;
         float fill = clamp01(item.fillAmount);
@@ -410,7 +399,7 @@ int UiRenderer::draw(const RenderFrame& frame, int width, int height, const Text
             glUniform2f(programs_[k].screen, float(width), float(height));
             bound = k;
         }
-        if (b.kind == Kind::Image || b.kind == Kind::Radial) glBindTexture(GL_TEXTURE_2D, b.texture);
+        if (b.kind == Kind::Textured) glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawElements(GL_TRIANGLES, GLsizei(b.count) * 6, GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::uintptr_t(b.first) * 6 * sizeof(std::uint32_t)));
         ++calls;

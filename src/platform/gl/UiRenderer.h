@@ -15,10 +15,10 @@ namespace dl {
 class TextureLibrary;
 class GlTextureCache;
 
-// Draws the frame's UI list as batched quads: plain rects, images, glyphs and
-// radial fills each have their own program, and a quad joins an earlier batch
-// of its kind when nothing drawn since overlaps it, so the list looks as if
-// drawn in order in a few draw calls.
+// Draws the frame's UI list as batched quads: plain rects have a program of
+// their own, images, glyphs and radial fills share one, and a quad joins an
+// earlier batch of its kind and texture when nothing drawn since overlaps it,
+// so the list looks as if drawn in order in a few draw calls.
 class UiRenderer {
   public:
     struct Box {
@@ -46,8 +46,8 @@ class UiRenderer {
         std::uint32_t color;
         float mode, fill;
     };
-    enum class Kind : std::uint8_t { Solid, Image, Glyph, Radial };
-    static constexpr int kKinds = 4;
+    enum class Kind : std::uint8_t { Solid, Textured };
+    static constexpr int kKinds = 2;
     static constexpr std::uint32_t kNone = 0xffffffffu;
     // How far back a quad may move, and up to how many quads a batch is
     // checked one by one; beyond either the quad starts a later batch.
