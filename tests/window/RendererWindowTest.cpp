@@ -89,6 +89,13 @@ class RendererWindow : public ::testing::Test {
         d.material.unlit = unlit;
         return d;
     }
+    void sky(const Color& horizon, const Color& zenith, float sunSize, float sunGlow) {
+        frame_.sky.enabled = true;
+        frame_.sky.horizon = horizon;
+        frame_.sky.zenith = zenith;
+        frame_.sky.sunSize = sunSize;
+        frame_.sky.sunGlow = sunGlow;
+    }
     void draw() {
         window_->processEvents();
         renderer_->render(frame_);
@@ -205,11 +212,7 @@ TEST_F(RendererWindow, FogTurnsFarObjectsIntoTheFogColour) {
 
 TEST_F(RendererWindow, TheSkyRunsFromHorizonToZenithWithTheSunWhereTheLightComesFrom) {
     camera();
-    frame_.sky.enabled = true;
-    frame_.sky.horizon = Color(1, 0, 0, 1);
-    frame_.sky.zenith = Color(0, 0, 1, 1);
-    frame_.sky.sunSize = 3;
-    frame_.sky.sunGlow = 0;
+    sky(Color(1, 0, 0, 1), Color(0, 0, 1, 1), 3, 0);
     // The light travels back along the view, so the sun stands dead ahead.
     frame_.light.direction = Vec3(0, 0, -1);
     frame_.light.color = Color(1, 1, 0.8f, 1);
@@ -226,11 +229,7 @@ TEST_F(RendererWindow, TheSkyRunsFromHorizonToZenithWithTheSunWhereTheLightComes
 
 TEST_F(RendererWindow, BelowTheHorizonTheSkyKeepsTheSunsGlowOnlyWhereItReachesIntoView) {
     camera();
-    frame_.sky.enabled = true;
-    frame_.sky.horizon = Color(0.2f, 0.2f, 0.4f, 1);
-    frame_.sky.zenith = Color(0, 0, 1, 1);
-    frame_.sky.sunSize = 2;
-    frame_.sky.sunGlow = 1;
+    sky(Color(0.2f, 0.2f, 0.4f, 1), Color(0, 0, 1, 1), 2, 1);
     frame_.light.color = Color(1, 0.8f, 0.5f, 1);
     const Rgb horizon{51, 51, 102};
     // A low sun ahead: its glow spills below the horizon.
