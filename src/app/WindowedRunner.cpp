@@ -130,7 +130,9 @@ int runWindowed(const WindowedRunOptions& opt) {
     // A scene named on the command line is read and parsed while the window opens.
     if (const std::string first = !opt.run.scene.empty() ? opt.run.scene : opt.run.level ? "desert" : "";
         SceneLoader::validAssetName(first))
-        SceneLoader::prefetch(wo.assetsDir + "/scenes/" + first + ".json", wo.assetsDir);
+        wo.onVideoReady = [path = wo.assetsDir + "/scenes/" + first + ".json", assets = wo.assetsDir] {
+            SceneLoader::prefetch(path, assets);
+        };
     GameWindow window;
     if (!window.open(wo, error)) {
         std::cerr << "dustline: cannot open a window (" << error

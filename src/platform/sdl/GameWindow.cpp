@@ -154,21 +154,24 @@ bool GameWindow::open(const GameWindowOptions& o, std::string& error) {
     // Textures and models need no GL: they load while the window, the context
     // and the programs come up. (The future waits for them on every return.)
     std::future<std::string> assets;
-    if (!o.assetsDir.empty())
-        assets = std::async(std::launch::async, [&m, dir = o.assetsDir] {
-            std::string err, problems;
-            m.textures.setCache(DiskCache(DiskCache::defaultDirectory()));
-            m.textures.setFreePixelsOnUpload(true); // this window's renderer is their only reader
-            m.textures.setPixelsOnDemand(true);
-            if (!m.textures.loadDirectory(dir + "/textures", &err)) problems += "textures: " + err + "\n";
-            if (!m.meshes.loadModels(dir + "/models", &err)) problems += "models: " + err + "\n";
-            return problems;
-        });
     dl::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
     wo.hidden = o.hidden;
+    wo.onVideoReady = [&] {
+        if (!o.assetsDir.empty())
+            assets = std::async(std::launch::async, [&m, dir = o.assetsDir] {
+                std::string err, problems;
+                m.textures.setCache(DiskCache(DiskCache::defaultDirectory()));
+                m.textures.setFreePixelsOnUpload(true); // this window's renderer is their only reader
+                m.textures.setPixelsOnDemand(true);
+                if (!m.textures.loadDirectory(dir + "/textures", &err)) problems += "textures: " + err + "\n";
+                if (!m.meshes.loadModels(dir + "/models", &err)) problems += "models: " + err + "\n";
+                return problems;
+            });
+        if (o.onVideoReady) o.onVideoReady();
+    };
     if (!m.window.open(wo)) {
         error = m.window.error();
         return false;

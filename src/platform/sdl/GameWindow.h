@@ -28,6 +28,9 @@ struct GameWindowOptions {
     // Writes start-up and frame timings here (JSON) after `frames` frames,
     // then stops; frames run on the fixed clock, unpaced, as a screenshot run.
     std::string timings;
+    // Called once the display is up, before the window and its context: the
+    // moment to start work on other threads (see WindowOptions).
+    std::function<void()> onVideoReady;
 };
 
 // The game in a window: the SDL window and its GL renderer, sound, keyboard,

@@ -48,6 +48,7 @@ bool SdlWindow::open(const WindowOptions& o) {
         sdlInitHere_ = false;
         SDL_Delay(25);
     }
+    if (o.onVideoReady) o.onVideoReady();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -16,6 +16,11 @@ struct WindowOptions {
     bool resizable = true;
     bool hidden = false; // for tests and benchmarks that only read pixels back
     double framesPerSecond = 60.0;
+    // Called once SDL's video is up, before the window and its context. SDL
+    // may start a helper process while its video comes up (the desktop bus);
+    // threads started only after that cannot hold a lock the helper needs
+    // before it runs, which hangs it under the address sanitizer's allocator.
+    std::function<void()> onVideoReady;
 };
 
 // The SDL2 window with its OpenGL 3.3 core context. The window paces frames
